@@ -1,0 +1,243 @@
+#include "ConvoloMobile.h"
+
+#include "Constants.h"
+#include "ConvoloManager.h"
+#include "CustomCallout.h"
+#include "DeviceInfo.h"
+#include "NetworkMonitor.h"
+#include "PushService.h"
+#include "ResourceManager.h"
+#include "ScreenIdle.h"
+#include "ScreenStack.h"
+#include "SignInView.h"
+#include "UserSettings.h"
+#include "Utility.h"
+#include "View.h"
+#include "XMLList.h"
+
+#include <QDomElement>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QSettings>
+
+namespace {
+ConvoloMobile *s_instance = nullptr;
+const QString kHasRequestedPermissionsOnce = QStringLiteral("_hasRequestedPermissionsOnce");
+} // namespace
+
+ConvoloMobile *ConvoloMobile::instance() {
+    if (!s_instance)
+        s_instance = new ConvoloMobile;
+    return s_instance;
+}
+
+ConvoloMobile *ConvoloMobile::create(QQmlEngine *, QJSEngine *) {
+    ConvoloMobile *app = instance();
+    QQmlEngine::setObjectOwnership(app, QQmlEngine::CppOwnership);
+    return app;
+}
+
+void ConvoloMobile::resetInstance() {
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+ConvoloMobile::ConvoloMobile()
+    : m_screenStack(new ScreenStack(this))
+    , m_visitorsXMLList(new XMLList(this))
+    , m_agentsXMLList(new XMLList(this))
+    , m_onlineVisitorsXMLList(new XMLList(this))
+    , m_waitingVisitorsXMLList(new XMLList(this))
+    , m_transferredVisitorsXMLList(new XMLList(this))
+    , m_resManager(new ResourceManager(this)) {
+    connect(m_screenStack, &ScreenStack::activeViewChanged, this,
+            &ConvoloMobile::activeViewChanged);
+
+    const auto pictures = [](const QString &name, QUrl &low, QUrl &med, QUrl &high) {
+        low = Utility::imageUrl(QStringLiteral("low_resolution"), name);
+        med = Utility::imageUrl(QStringLiteral("medium_resolution"), name);
+        high = Utility::imageUrl(QStringLiteral("high_resolution"), name);
+    };
+    pictures(QStringLiteral("agent_status_online"), onlineAgentABLowResIcon,
+             onlineAgentABMedResIcon, onlineAgentABHighResIcon);
+    pictures(QStringLiteral("agent_status_offline"), offlineAgentABLowResIcon,
+             offlineAgentABMedResIcon, offlineAgentABHighResIcon);
+    pictures(QStringLiteral("agent_status_away"), awayAgentABLowResIcon, awayAgentABMedResIcon,
+             awayAgentABHighResIcon);
+    pictures(QStringLiteral("agent_status_invisible"), invisibleAgentABLowResIcon,
+             invisibleAgentABMedResIcon, invisibleAgentABHighResIcon);
+    pictures(QStringLiteral("agent_status_brb"), brbAgentABLowResIcon, brbAgentABMedResIcon,
+             brbAgentABHighResIcon);
+}
+
+ConvoloMobile::~ConvoloMobile() {
+    for (const auto &callout : std::as_const(m_openCallouts)) {
+        if (callout)
+            delete callout.data();
+    }
+    delete m_platform.push;
+    delete m_platform.screenIdle;
+}
+
+void ConvoloMobile::setPlatform(Platform platform) {
+    delete m_platform.push;
+    delete m_platform.screenIdle;
+    m_platform = std::move(platform);
+    m_platformSet = true;
+}
+
+void ConvoloMobile::start() {
+    if (!m_platformSet)
+        setPlatform(desktopPlatform());
+
+    // Subscribed before the first screen, so that a sign-in screen whose creation already
+    // changes the list is heard.
+    connect(m_onlineVisitorsXMLList, &XMLList::listChanged, this,
+            &ConvoloMobile::onlineVisitorsListChangeHandler, Qt::UniqueConnection);
+
+    // The first screen: building it creates the session context and sets the locale.
+    m_screenStack->push(new SignInView);
+
+    registerForPush();
+    applyScreenIdleMode();
+
+    // The monitor keeps the address it is made with for the whole run.
+    const QString address = ConvoloManager::userSettings()->serverURL();
+    if (m_platform.makeNetworkMonitor) {
+        m_networkMonitor = m_platform.makeNetworkMonitor(address);
+        if (m_networkMonitor) {
+            m_networkMonitor->setParent(this);
+            connect(m_networkMonitor, &NetworkMonitor::statusChanged, this,
+                    &ConvoloMobile::announceStatus);
+        }
+    }
+
+    // Deactivation and suspension are heard; the console does nothing on either (yet).
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(gui, &QGuiApplication::applicationStateChanged, this,
+                [this](Qt::ApplicationState state) {
+                    if (state == Qt::ApplicationInactive)
+                        emit applicationDeactivated();
+                    else if (state == Qt::ApplicationSuspended)
+                        emit applicationSuspended();
+                });
+    }
+}
+
+void ConvoloMobile::registerForPush() {
+    PushService *push = m_platform.push;
+    if (!push)
+        return;
+    // Any error ends the attempt silently; start-up goes on.
+    try {
+        push->initialise();
+        if (!push->deviceToken().isEmpty()) {
+            push->unregisterApplication();
+            return;
+        }
+        QSettings store;
+        const bool askedOnce = store.value(kHasRequestedPermissionsOnce, false).toBool();
+        if (!push->isSupported())
+            return;
+        if (!push->isEnabled() && askedOnce)
+            return;
+        if (!askedOnce) {
+            store.setValue(kHasRequestedPermissionsOnce, true);
+            store.sync();
+        }
+        connect(push, &PushService::registrationSucceeded, this,
+                [](const QString &token) { Constants::DEVICE_TOKEN_ID = token; },
+                Qt::UniqueConnection);
+        push->registerWithSenderId(Constants::GCM_SENDER_ID);
+    } catch (...) {
+    }
+}
+
+void ConvoloMobile::applyScreenIdleMode() {
+    if (m_platform.screenIdle)
+        m_platform.screenIdle->setKeepAwake(ConvoloManager::userSettings()->screenLightFlag());
+}
+
+View *ConvoloMobile::activeView() const {
+    return m_screenStack->activeView();
+}
+
+void ConvoloMobile::setAgentStatusBtnVisibilityFlag(bool v) {
+    if (v == m_agentStatusBtnVisibilityFlag)
+        return;
+    m_agentStatusBtnVisibilityFlag = v;
+    emit agentStatusBtnVisibilityFlagChanged();
+}
+
+void ConvoloMobile::setNewMsgArrivedIconVisibilityFlag(bool v) {
+    if (v == m_newMsgArrivedIconVisibilityFlag)
+        return;
+    m_newMsgArrivedIconVisibilityFlag = v;
+    emit newMsgArrivedIconVisibilityFlagChanged();
+}
+
+void ConvoloMobile::setIsClickedOnExitBtn(bool v) {
+    if (v == m_isClickedOnExitBtn)
+        return;
+    m_isClickedOnExitBtn = v;
+    emit isClickedOnExitBtnChanged();
+}
+
+void ConvoloMobile::setAgentStatusABIcon(const QUrl &icon) {
+    if (icon == m_agentStatusABIcon)
+        return;
+    m_agentStatusABIcon = icon;
+    emit agentStatusABIconChanged();
+}
+
+QUrl ConvoloMobile::newMsgArrivedIcon() const {
+    const QString variant = Utility::densityVariant(densityClass());
+    return variant.isEmpty() ? QUrl() : Utility::imageUrl(variant, QStringLiteral("new_msg_arrived"));
+}
+
+int ConvoloMobile::densityClass() const {
+    return m_platform.device ? m_platform.device->densityClass() : 160;
+}
+
+bool ConvoloMobile::backButtonShown() const {
+    const QString id = m_platform.device ? m_platform.device->platformId() : QString();
+    if (id.startsWith(QLatin1String("IOS")) || id.startsWith(QLatin1String("QNX")))
+        return true;
+    // A desktop has no device back key.
+    return !id.startsWith(QLatin1String("AND"));
+}
+
+void ConvoloMobile::onlineVisitorsListChangeHandler() {
+    bool flagged = false;
+    for (const QDomElement &entry : m_onlineVisitorsXMLList->entries()) {
+        const QDomElement flag = entry.firstChildElement(QStringLiteral("newMsgArrived"));
+        if (!flag.isNull() && XMLList::ownText(flag) == QLatin1String("true")) {
+            flagged = true;
+            break;
+        }
+    }
+    setNewMsgArrivedIconVisibilityFlag(flagged);
+}
+
+void ConvoloMobile::backBtnClickHandler() {
+    m_screenStack->pop();
+}
+
+QList<QObject *> ConvoloMobile::openCallouts() const {
+    QList<QObject *> list;
+    for (const auto &c : m_openCallouts) {
+        if (c)
+            list.append(c.data());
+    }
+    return list;
+}
+
+void ConvoloMobile::calloutOpened(CustomCallout *callout) {
+    m_openCallouts.append(callout);
+    emit openCalloutsChanged();
+}
+
+void ConvoloMobile::calloutClosed(CustomCallout *callout) {
+    m_openCallouts.removeAll(callout);
+    emit openCalloutsChanged();
+}

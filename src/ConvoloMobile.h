@@ -1,0 +1,178 @@
+#pragma once
+
+#include "CustomCallout.h"
+#include "Platform.h"
+#include "ResourceManager.h"
+#include "ScreenStack.h"
+#include "View.h"
+#include "XMLList.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class ChatTimer;
+class CustomCallout;
+class NetworkMonitor;
+class PushService;
+class ResourceManager;
+class ScreenIdle;
+class ScreenStack;
+class View;
+class XMLList;
+class QQmlEngine;
+class QJSEngine;
+
+// The application object: the window's screen stack, the state that screens and reply handlers
+// share (the five lists that mirror the server, the chat timer table, the flags) and start-up.
+class ConvoloMobile : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    Q_PROPERTY(ScreenStack *screenStack READ screenStack CONSTANT)
+    Q_PROPERTY(View *activeView READ activeView NOTIFY activeViewChanged)
+    Q_PROPERTY(XMLList *visitorsXMLList READ visitorsXMLList CONSTANT)
+    Q_PROPERTY(XMLList *agentsXMLList READ agentsXMLList CONSTANT)
+    Q_PROPERTY(XMLList *onlineVisitorsXMLList READ onlineVisitorsXMLList CONSTANT)
+    Q_PROPERTY(XMLList *waitingVisitorsXMLList READ waitingVisitorsXMLList CONSTANT)
+    Q_PROPERTY(XMLList *transferredVisitorsXMLList READ transferredVisitorsXMLList CONSTANT)
+    Q_PROPERTY(bool agentStatusBtnVisibilityFlag READ agentStatusBtnVisibilityFlag WRITE
+                   setAgentStatusBtnVisibilityFlag NOTIFY agentStatusBtnVisibilityFlagChanged)
+    Q_PROPERTY(bool newMsgArrivedIconVisibilityFlag READ newMsgArrivedIconVisibilityFlag WRITE
+                   setNewMsgArrivedIconVisibilityFlag NOTIFY newMsgArrivedIconVisibilityFlagChanged)
+    Q_PROPERTY(bool isClickedOnExitBtn READ isClickedOnExitBtn WRITE setIsClickedOnExitBtn NOTIFY
+                   isClickedOnExitBtnChanged)
+    Q_PROPERTY(QUrl agentStatusABIcon READ agentStatusABIcon WRITE setAgentStatusABIcon NOTIFY
+                   agentStatusABIconChanged)
+    Q_PROPERTY(QUrl newMsgArrivedIcon READ newMsgArrivedIcon CONSTANT)
+    Q_PROPERTY(QList<QObject *> openCallouts READ openCallouts NOTIFY openCalloutsChanged)
+    Q_PROPERTY(bool backButtonShown READ backButtonShown CONSTANT)
+    Q_PROPERTY(ResourceManager *resManager READ resManager CONSTANT)
+    Q_PROPERTY(int densityClass READ densityClass CONSTANT)
+    Q_PROPERTY(QUrl onlinePicture READ onlinePicture CONSTANT)
+    Q_PROPERTY(QUrl offlinePicture READ offlinePicture CONSTANT)
+    Q_PROPERTY(QUrl invisiblePicture READ invisiblePicture CONSTANT)
+    Q_PROPERTY(QUrl awayPicture READ awayPicture CONSTANT)
+    Q_PROPERTY(QUrl brbPicture READ brbPicture CONSTANT)
+
+public:
+    // The single application object, created at first use.
+    static ConvoloMobile *instance();
+    static ConvoloMobile *create(QQmlEngine *, QJSEngine *);
+    // Tests: drop the instance and everything it holds.
+    static void resetInstance();
+
+    // Platform services; hand them in before start(). Without, the desktop ones are used.
+    void setPlatform(Platform platform);
+    const Platform &platform() const { return m_platform; }
+
+    // Builds the first screen (the sign-in screen) and runs the start-up steps.
+    void start();
+
+    ScreenStack *screenStack() const { return m_screenStack; }
+    View *activeView() const;
+
+    XMLList *visitorsXMLList() const { return m_visitorsXMLList; }
+    XMLList *agentsXMLList() const { return m_agentsXMLList; }
+    XMLList *onlineVisitorsXMLList() const { return m_onlineVisitorsXMLList; }
+    XMLList *waitingVisitorsXMLList() const { return m_waitingVisitorsXMLList; }
+    XMLList *transferredVisitorsXMLList() const { return m_transferredVisitorsXMLList; }
+
+    // Chat session id -> its one poll timer.
+    QHash<qint64, ChatTimer *> &chatTimersDictionary() { return m_chatTimersDictionary; }
+
+    CustomCallout *customCallOut() const { return m_customCallOut; }
+    void setCustomCallOut(CustomCallout *callout) { m_customCallOut = callout; }
+
+    bool agentStatusBtnVisibilityFlag() const { return m_agentStatusBtnVisibilityFlag; }
+    void setAgentStatusBtnVisibilityFlag(bool v);
+    bool newMsgArrivedIconVisibilityFlag() const { return m_newMsgArrivedIconVisibilityFlag; }
+    void setNewMsgArrivedIconVisibilityFlag(bool v);
+    bool isUsersAPICalledExplicitly() const { return m_isUsersAPICalledExplicitly; }
+    void setIsUsersAPICalledExplicitly(bool v) { m_isUsersAPICalledExplicitly = v; }
+    bool isClickedOnExitBtn() const { return m_isClickedOnExitBtn; }
+    void setIsClickedOnExitBtn(bool v);
+    QUrl agentStatusABIcon() const { return m_agentStatusABIcon; }
+    void setAgentStatusABIcon(const QUrl &icon);
+    QUrl newMsgArrivedIcon() const;
+
+    NetworkMonitor *networkMonitor() const { return m_networkMonitor; }
+    ResourceManager *resManager() const { return m_resManager; }
+    int densityClass() const;
+    // iOS and QNX show a back button; so does the desktop, which has no device back key.
+    bool backButtonShown() const;
+
+    // Status pictures, one per status and density variant.
+    QUrl onlineAgentABLowResIcon, onlineAgentABMedResIcon, onlineAgentABHighResIcon;
+    QUrl offlineAgentABLowResIcon, offlineAgentABMedResIcon, offlineAgentABHighResIcon;
+    QUrl awayAgentABLowResIcon, awayAgentABMedResIcon, awayAgentABHighResIcon;
+    QUrl invisibleAgentABLowResIcon, invisibleAgentABMedResIcon, invisibleAgentABHighResIcon;
+    QUrl brbAgentABLowResIcon, brbAgentABMedResIcon, brbAgentABHighResIcon;
+
+    // Each status's picture for the device density.
+    QUrl onlinePicture() const;
+    QUrl offlinePicture() const;
+    QUrl invisiblePicture() const;
+    QUrl awayPicture() const;
+    QUrl brbPicture() const;
+
+    // The five buttons of the status menu.
+    Q_INVOKABLE void onlineBtnClickHandler();
+    Q_INVOKABLE void offlineBtnClickHandler();
+    Q_INVOKABLE void invisibleBtnClickHandler();
+    Q_INVOKABLE void awayBtnClickHandler();
+    Q_INVOKABLE void brbBtnClickHandler();
+
+    // Walks the online list: the new-message icon shows while any entry is flagged.
+    void onlineVisitorsListChangeHandler();
+
+    // The reachability monitor reported a change (sign-out on loss, sign-in on return).
+    void announceStatus(bool reachable);
+
+    // Back: pops the top screen (the device back key, Escape, Alt+Left, the back button).
+    Q_INVOKABLE void backBtnClickHandler();
+
+    // Panel hosts report here so the window can show them.
+    QList<QObject *> openCallouts() const;
+    void calloutOpened(CustomCallout *callout);
+    void calloutClosed(CustomCallout *callout);
+
+signals:
+    void activeViewChanged();
+    void agentStatusBtnVisibilityFlagChanged();
+    void newMsgArrivedIconVisibilityFlagChanged();
+    void isClickedOnExitBtnChanged();
+    void agentStatusABIconChanged();
+    void openCalloutsChanged();
+    void applicationDeactivated();
+    void applicationSuspended();
+
+private:
+    ConvoloMobile();
+    ~ConvoloMobile() override;
+    void registerForPush();
+    void applyScreenIdleMode();
+
+    Platform m_platform;
+    bool m_platformSet = false;
+    ScreenStack *m_screenStack;
+    XMLList *m_visitorsXMLList;
+    XMLList *m_agentsXMLList;
+    XMLList *m_onlineVisitorsXMLList;
+    XMLList *m_waitingVisitorsXMLList;
+    XMLList *m_transferredVisitorsXMLList;
+    QHash<qint64, ChatTimer *> m_chatTimersDictionary;
+    QPointer<CustomCallout> m_customCallOut;
+    QList<QPointer<CustomCallout>> m_openCallouts;
+    bool m_agentStatusBtnVisibilityFlag = false;
+    bool m_newMsgArrivedIconVisibilityFlag = false;
+    bool m_isUsersAPICalledExplicitly = false;
+    bool m_isClickedOnExitBtn = false;
+    QUrl m_agentStatusABIcon;
+    NetworkMonitor *m_networkMonitor = nullptr;
+    ResourceManager *m_resManager;
+};

@@ -1,0 +1,147 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import QtQml
+import Convolo
+
+// The one window: the shared title bar, the screen stack's mirror, the open panels, the splash.
+ApplicationWindow {
+    id: window
+    width: 400
+    height: 720
+    visible: true
+    title: qsTrId("APP_TITLE")
+    Material.theme: Material.Light
+    Material.accent: Material.Teal
+    Material.primary: Material.BlueGrey
+
+    readonly property View activeView: ConvoloMobile.activeView
+
+    header: ToolBar {
+        objectName: "actionBar"
+        visible: window.activeView ? window.activeView.actionBarVisible : false
+        RowLayout {
+            anchors.fill: parent
+            spacing: 4
+            ToolButton {
+                objectName: "backBtn"
+                text: "\u2039"
+                font.pixelSize: 28
+                visible: ConvoloMobile.backButtonShown && ConvoloMobile.screenStack.depth > 1
+                onClicked: ConvoloMobile.backBtnClickHandler()
+            }
+            Label {
+                objectName: "titleLabel"
+                Layout.fillWidth: true
+                Layout.leftMargin: 8
+                text: window.activeView ? window.activeView.title : ""
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: 18
+            }
+            Image {
+                objectName: "newMsgArrivedImg"
+                visible: ConvoloMobile.newMsgArrivedIconVisibilityFlag
+                source: ConvoloMobile.newMsgArrivedIcon
+                sourceSize.height: 24
+                Layout.preferredHeight: 24
+                Layout.preferredWidth: 24
+                fillMode: Image.PreserveAspectFit
+            }
+            Image {
+                objectName: "agentStatusImg"
+                visible: ConvoloMobile.agentStatusABIcon.toString() !== ""
+                source: ConvoloMobile.agentStatusABIcon
+                sourceSize.height: 24
+                Layout.preferredHeight: 24
+                Layout.preferredWidth: 24
+                fillMode: Image.PreserveAspectFit
+            }
+            ToolButton {
+                id: statusMenuButton
+                objectName: "agentStatusCallOutBtn"
+                visible: ConvoloMobile.agentStatusBtnVisibilityFlag
+                text: "\u25BE"
+                font.pixelSize: 22
+                onClicked: statusMenu.open()
+                StatusMenu {
+                    id: statusMenu
+                    y: statusMenuButton.height
+                }
+            }
+        }
+    }
+
+    StackView {
+        id: stackView
+        objectName: "screenStackView"
+        anchors.fill: parent
+
+        replaceEnter: Transition {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 250 }
+        }
+        replaceExit: Transition {
+            NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 250 }
+        }
+    }
+
+    function operationFor(transition) {
+        return transition === ScreenStack.CrossFade ? StackView.ReplaceTransition : StackView.Immediate
+    }
+
+    Connections {
+        target: ConvoloMobile.screenStack
+        function onPushed(view, transition) {
+            stackView.push(view.qmlSource, { controller: view },
+                           stackView.depth === 0 ? StackView.Immediate : StackView.PushTransition)
+        }
+        function onPopped(view) {
+            stackView.pop()
+        }
+        function onReplaced(view, transition) {
+            stackView.replace(view.qmlSource, { controller: view }, window.operationFor(transition))
+        }
+    }
+
+    Component.onCompleted: {
+        // Mirror what the C++ stack already holds.
+        const views = ConvoloMobile.screenStack.depth
+        if (views > 0 && stackView.depth === 0)
+            stackView.push(ConvoloMobile.activeView.qmlSource, { controller: ConvoloMobile.activeView },
+                           StackView.Immediate)
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Back, "Esc", "Alt+Left"]
+        onActivated: ConvoloMobile.backBtnClickHandler()
+    }
+
+    Instantiator {
+        model: ConvoloMobile.openCallouts
+        delegate: CalloutPopup {
+            required property CustomCallout modelData
+            host: modelData
+            parent: Overlay.overlay
+        }
+    }
+
+    Rectangle {
+        id: splash
+        objectName: "splash"
+        anchors.fill: parent
+        parent: Overlay.overlay
+        color: "#263238"
+        z: 1000
+        Image {
+            anchors.fill: parent
+            source: SplashImage.source
+            fillMode: Image.PreserveAspectFit
+        }
+        Timer {
+            interval: 1000
+            running: true
+            onTriggered: splash.visible = false
+        }
+    }
+}

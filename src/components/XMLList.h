@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QDomElement>
+#include <QList>
+#include <QtQml/qqmlregistration.h>
+
+// A shared list of the server's XML entries, held by identity, as a list model for the screens.
+//
+// setEntries() replaces the contents but keeps the row of every entry whose `ID` attribute
+// matches an entry already listed, so an open list keeps its scroll position and selection
+// through every poll; only rows that really come, go or change are reported. Entries edited in
+// place (newMsgArrived, state, ...) are announced with entryChanged(), which tells the rows and
+// every observer of listChanged().
+class XMLList : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Shared lists belong to the application object")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role {
+        EntryRole = Qt::UserRole + 1, // QVariantMap: attributes by name, child texts by local name
+        IdRole,                       // the entry's ID attribute
+        TextRole,                     // the entry's own text, trimmed
+    };
+    Q_ENUM(Role)
+
+    explicit XMLList(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return int(m_entries.size()); }
+    bool isEmpty() const { return m_entries.isEmpty(); }
+    const QList<QDomElement> &entries() const { return m_entries; }
+    QDomElement at(int row) const { return m_entries.value(row); }
+    // Row of this very element (identity), or -1.
+    int indexOf(const QDomElement &entry) const;
+    // Row of the first entry whose ID text equals id, or -1.
+    int indexOfId(const QString &id) const;
+
+    void setEntries(const QList<QDomElement> &entries);
+    void append(const QDomElement &entry);
+    void removeAt(int row);
+    bool remove(const QDomElement &entry);
+    void clear();
+    // Announces that an entry was changed in place.
+    void entryChanged(const QDomElement &entry);
+
+    // Map shown to QML rows: attributes by name, direct child elements' trimmed text by local
+    // name, and the entry's own text as "text".
+    static QVariantMap fieldsOf(const QDomElement &entry);
+    // An element's own direct text (its text nodes only, not its children's), trimmed.
+    static QString ownText(const QDomElement &element);
+
+    Q_INVOKABLE QVariantMap get(int row) const;
+
+signals:
+    void countChanged();
+    // Any change at all: entries added, removed, replaced or changed in place.
+    void listChanged();
+
+private:
+    QList<QDomElement> m_entries;
+};

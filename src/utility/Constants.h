@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+// One entry of the interface language list.
+struct LanguageObj {
+    QString language;
+    QString language_code;
+    QString country_code;
+
+    // The interface locale formed from the entry, e.g. "es_ES".
+    QString locale() const { return language_code + QLatin1Char('_') + country_code; }
+    bool operator==(const LanguageObj &) const = default;
+};
+
+class Constants {
+public:
+    // Settings defaults.
+    static constexpr quint32 VISITOR_TRACKING_TIMER_DEFAULT_INTERVAL = 15000;
+    static constexpr quint32 USER_TIMER_DEFAULT_INTERVAL = 15000;
+    static constexpr quint32 CHAT_TIMER_DEFAULT_INTERVAL = 10000;
+    static constexpr bool SOUND_ALERT_ON_NEW_CHAT_REQUEST_DEFAULT_VALUE = true;
+    static constexpr bool SOUND_ALERT_WHEN_NEW_CHAT_MSG_ARRIVED_DEFAULT_VALUE = true;
+    static constexpr bool SCREEN_LIGHT_DEFAULT_VALUE = true;
+    static inline const QString LANG_CODE_DEFAULT_VALUE = QStringLiteral("en");
+
+    static const QVector<LanguageObj> MULTI_LANGUAGE_LIST;
+
+    // Session.
+    static constexpr int OPERATOR_OFFLINE_ID = -1;
+
+    // The push service's device token once registration has succeeded; empty before.
+    static inline QString DEVICE_TOKEN_ID;
+    // The push service's sender identifier, a build setting.
+    static inline const QString GCM_SENDER_ID = QStringLiteral(CONVOLO_GCM_SENDER_ID);
+};
