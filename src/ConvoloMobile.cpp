@@ -145,9 +145,9 @@ void ConvoloMobile::registerForPush() {
             store.setValue(kHasRequestedPermissionsOnce, true);
             store.sync();
         }
-        connect(push, &PushService::registrationSucceeded, this,
-                [](const QString &token) { Constants::DEVICE_TOKEN_ID = token; },
-                Qt::UniqueConnection);
+        connect(
+            push, &PushService::registrationSucceeded, this,
+            [](const QString &token) { Constants::DEVICE_TOKEN_ID = token; }, Qt::UniqueConnection);
         push->registerWithSenderId(Constants::GCM_SENDER_ID);
     } catch (...) {
     }
@@ -192,7 +192,8 @@ void ConvoloMobile::setAgentStatusABIcon(const QUrl &icon) {
 
 QUrl ConvoloMobile::newMsgArrivedIcon() const {
     const QString variant = Utility::densityVariant(densityClass());
-    return variant.isEmpty() ? QUrl() : Utility::imageUrl(variant, QStringLiteral("new_msg_arrived"));
+    return variant.isEmpty() ? QUrl()
+                             : Utility::imageUrl(variant, QStringLiteral("new_msg_arrived"));
 }
 
 int ConvoloMobile::densityClass() const {

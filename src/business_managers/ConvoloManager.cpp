@@ -10,7 +10,8 @@ namespace {
 ConvoloManager *s_instance = nullptr;
 }
 
-ConvoloManager::ConvoloManager() : m_operatorId(Constants::OPERATOR_OFFLINE_ID) {
+ConvoloManager::ConvoloManager()
+    : m_operatorId(Constants::OPERATOR_OFFLINE_ID) {
     DBManager *db = DBManager::getInstance();
     m_settings = db->getUserSettings(this);
     if (!m_settings) {

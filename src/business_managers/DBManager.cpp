@@ -20,16 +20,16 @@ void DBManager::resetInstance() {
     s_instance = nullptr;
 }
 
-DBManager::DBManager(QObject *parent) : QObject(parent) {}
+DBManager::DBManager(QObject *parent)
+    : QObject(parent) {}
 
 void DBManager::setDatabaseDirectory(const QString &directory) {
     m_directory = directory;
 }
 
 QString DBManager::databaseDirectory() const {
-    return m_directory.isEmpty()
-               ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-               : m_directory;
+    return m_directory.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                 : m_directory;
 }
 
 QString DBManager::databasePath() const {

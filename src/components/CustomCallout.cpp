@@ -4,14 +4,15 @@
 #include "ScreenStack.h"
 #include "View.h"
 
-CustomCallout::CustomCallout(QObject *parent) : QObject(parent), m_stack(new ScreenStack(this)) {
+CustomCallout::CustomCallout(QObject *parent)
+    : QObject(parent)
+    , m_stack(new ScreenStack(this)) {
     connect(m_stack, &ScreenStack::activeViewChanged, this, &CustomCallout::contentViewChanged);
 }
 
 CustomCallout::~CustomCallout() = default;
 
-void CustomCallout::setFirstViewFactory(const QString &className,
-                                        std::function<View *()> factory) {
+void CustomCallout::setFirstViewFactory(const QString &className, std::function<View *()> factory) {
     m_factory = std::move(factory);
     if (className != m_firstViewClass) {
         m_firstViewClass = className;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "View.h"
 #include <QObject>
 #include <QPointer>
-#include "View.h"
 #include <QString>
-#include <functional>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 
 class ScreenStack;
 class View;

@@ -3,7 +3,8 @@
 #include <QCoreApplication>
 #include <QQmlEngine>
 
-ResourceManager::ResourceManager(QObject *parent) : QObject(parent) {}
+ResourceManager::ResourceManager(QObject *parent)
+    : QObject(parent) {}
 
 ResourceManager::~ResourceManager() {
     if (m_translator)

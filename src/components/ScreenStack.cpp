@@ -2,7 +2,9 @@
 
 #include "View.h"
 
-ScreenStack::ScreenStack(QObject *owner) : QObject(owner), m_owner(owner) {}
+ScreenStack::ScreenStack(QObject *owner)
+    : QObject(owner)
+    , m_owner(owner) {}
 
 void ScreenStack::push(View *view, const QVariant &data, Transition transition) {
     if (!view)

@@ -3,7 +3,8 @@
 #include "CustomCallout.h"
 #include "ScreenStack.h"
 
-View::View(QObject *parent) : QObject(parent) {}
+View::View(QObject *parent)
+    : QObject(parent) {}
 
 void View::setTitle(const QString &title) {
     if (title == m_title)

@@ -3,7 +3,8 @@
 #include <QHash>
 #include <QSet>
 
-XMLList::XMLList(QObject *parent) : QAbstractListModel(parent) {}
+XMLList::XMLList(QObject *parent)
+    : QAbstractListModel(parent) {}
 
 int XMLList::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : count();

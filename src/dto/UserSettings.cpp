@@ -59,7 +59,8 @@ quint32 intervalOf(const QVariantMap &row, const char *column, quint32 fallback)
     // Fraction dropped, then taken modulo 2^32 (negative values wrap as well).
     const double whole = std::trunc(*n);
     const double wrapped = std::fmod(whole, 4294967296.0);
-    return static_cast<quint32>(static_cast<qint64>(wrapped < 0 ? wrapped + 4294967296.0 : wrapped));
+    return static_cast<quint32>(
+        static_cast<qint64>(wrapped < 0 ? wrapped + 4294967296.0 : wrapped));
 }
 
 QString textOf(const QVariantMap &row, const char *column, const QString &fallback = {}) {
@@ -76,8 +77,9 @@ UserSettings *UserSettings::fromRow(const QVariantMap &row, QObject *parent) {
     if (const auto it = row.constFind(QStringLiteral("id")); it != row.cend()) {
         bool ok = false;
         const qlonglong v = it->toLongLong(&ok);
-        const bool integral = it->typeId() == QMetaType::LongLong || it->typeId() == QMetaType::Int ||
-                              it->typeId() == QMetaType::UInt || it->typeId() == QMetaType::ULongLong;
+        const bool integral = it->typeId() == QMetaType::LongLong ||
+                              it->typeId() == QMetaType::Int || it->typeId() == QMetaType::UInt ||
+                              it->typeId() == QMetaType::ULongLong;
         s->m_id = (ok && integral) ? static_cast<int>(v) : 0;
     }
     s->m_serverURL = textOf(row, "server_url");
@@ -86,8 +88,8 @@ UserSettings *UserSettings::fromRow(const QVariantMap &row, QObject *parent) {
     s->m_username = textOf(row, "user_name");
     s->m_password = textOf(row, "password");
     s->m_selectedLanguageCode = textOf(row, "lang_code", Constants::LANG_CODE_DEFAULT_VALUE);
-    s->m_visitorTrackingTimerInterval = intervalOf(row, "visitor_tracking_interval",
-                                                   Constants::VISITOR_TRACKING_TIMER_DEFAULT_INTERVAL);
+    s->m_visitorTrackingTimerInterval = intervalOf(
+        row, "visitor_tracking_interval", Constants::VISITOR_TRACKING_TIMER_DEFAULT_INTERVAL);
     s->m_chatTimerInterval =
         intervalOf(row, "chat_timer_interval", Constants::CHAT_TIMER_DEFAULT_INTERVAL);
     s->m_userTimerInterval =
@@ -106,7 +108,8 @@ UserSettings *UserSettings::fromRow(const QVariantMap &row, QObject *parent) {
 }
 
 template <typename T>
-void UserSettings::assign(T &field, const T &value, const char *name, void (UserSettings::*notify)()) {
+void UserSettings::assign(T &field, const T &value, const char *name,
+                          void (UserSettings::*notify)()) {
     if (field == value)
         return;
     const T old = field;

@@ -17,7 +17,8 @@ private:
 
 class NullMonitor : public NetworkMonitor {
 public:
-    explicit NullMonitor(const QString &a) : m_address(a) {}
+    explicit NullMonitor(const QString &a)
+        : m_address(a) {}
     QString address() const override { return m_address; }
     void start() override { m_running = true; }
     void stop() override { m_running = false; }

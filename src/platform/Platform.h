@@ -12,8 +12,8 @@ class DeviceInfo;
 
 // What only a device has, handed to the application object at start-up; tests hand in fakes.
 struct Platform {
-    PushService *push = nullptr;       // owned by the application object once handed over
-    ScreenIdle *screenIdle = nullptr;  // likewise
+    PushService *push = nullptr;      // owned by the application object once handed over
+    ScreenIdle *screenIdle = nullptr; // likewise
     std::shared_ptr<DeviceInfo> device;
     // Makes the reachability monitor for one address; the application object owns the result.
     std::function<NetworkMonitor *(const QString &address)> makeNetworkMonitor;

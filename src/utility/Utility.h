@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Constants.h"
+#include "HttpReqHandler.h"
+
+#include <QDomElement>
 
 #include <QString>
 #include <QUrl>
@@ -24,4 +27,27 @@ public:
                                                   const QUrl &high);
     // qrc address of a picture in one density variant.
     static QUrl imageUrl(const QString &variant, const QString &name);
+
+    // serverURL + serverPath + script, by plain concatenation, read at the moment of sending.
+    static QString serviceUrl(const QString &script);
+
+    // Request builders. Those given fields send them as the caller filled them.
+    static void sendLoginRequest();
+    // Sends only for "" (the poll) and the five status actions.
+    static void sendUsersRequest(const QString &action = QString());
+    static void sendVisitorsTrackingRequest();
+    static void sendInvitationToAllRequest(const FormFields &fields);
+    static void sendMessageToThisUserRequest(const FormFields &fields);
+    static void sendUserAcceptRequest(const QDomElement &sessionEntry);
+    static void sendUserTransferRequest(const FormFields &fields);
+    static void sendChatRequest(const FormFields &fields);
+    static void sendChatRequest2(const FormFields &fields);
+    static void sendTerminateChatSessionRequest(const FormFields &fields);
+
+    // Local date and time read as if UTC, in milliseconds since the epoch.
+    static double getEpochNumber();
+    static QString strPad(const QString &text, int width, const QString &fill,
+                          const QString &direction);
+    // A count of seconds as "hh:mm:ss", hours modulo 24.
+    static QString formatClockText(double seconds);
 };

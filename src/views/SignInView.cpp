@@ -6,7 +6,8 @@
 #include "UserSettings.h"
 #include "Utility.h"
 
-SignInView::SignInView(QObject *parent) : View(parent) {}
+SignInView::SignInView(QObject *parent)
+    : View(parent) {}
 
 QUrl SignInView::qmlSource() const {
     return QUrl(QStringLiteral("qrc:/qt/qml/Convolo/views/SignInViewPage.qml"));
@@ -21,7 +22,8 @@ void SignInView::setAllControlsEnableDisableFlag(bool v) {
 
 void SignInView::viewCreated() {
     UserSettings *settings = ConvoloManager::getInstance()->userSettings();
-    if (const auto language = Utility::getLanguageObjByLanguageCode(settings->selectedLanguageCode()))
+    if (const auto language =
+            Utility::getLanguageObjByLanguageCode(settings->selectedLanguageCode()))
         ConvoloMobile::instance()->resManager()->setLocale(language->locale());
     if (!hasViewData() && settings->skipLoginDialogFlag())
         signInBtnClickHandler();
