@@ -1,0 +1,8 @@
+import QtQuick
+import QtQuick.Controls
+import Convolo
+
+Page {
+    id: page
+    required property SessionsView controller
+}
