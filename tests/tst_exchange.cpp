@@ -335,6 +335,124 @@ private slots:
         QCOMPARE(outcome->results, 1);
     }
 
+    // Lookups in replies: by local name in any namespace, or only without a namespace.
+    void lookups_data() {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("lookup");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        const QByteArray users = "<Users xmlns=\"urn:chat\" xmlns:x=\"urn:x\">"
+                                 "<Online><User ID=\"1\" x:ID=\"9\"> Ann <language>es</language>"
+                                 "</User></Online><x:Online><User ID=\"2\">Bob</User></x:Online>"
+                                 "<Pending/></Users>";
+        QTest::newRow("any ns, default namespace") << users << "children"
+                                                   << "Online"
+                                                   << "2";
+        QTest::newRow("any ns, absent") << users << "children"
+                                        << "Staff"
+                                        << "0";
+        QTest::newRow("no ns, default namespace") << users << "childrenNoNs"
+                                                  << "Online"
+                                                  << "0";
+        const QByteArray login = "<r xmlns:x=\"urn:x\"><x:code>1</x:code><description> Wrong"
+                                 " password </description></r>";
+        QTest::newRow("no ns, prefixed is not it") << login << "childNoNs"
+                                                   << "code"
+                                                   << "<none>";
+        QTest::newRow("any ns, prefixed is it") << login << "child"
+                                                << "code"
+                                                << "1";
+        QTest::newRow("no ns, plain") << login << "childNoNs"
+                                      << "description"
+                                      << "Wrong password";
+        QTest::newRow("no ns, several")
+            << QByteArray("<r><Message>a</Message><x/><Message>b</Message>"
+                          "<Message/></r>")
+            << "childrenNoNs"
+            << "Message"
+            << "3";
+        QTest::newRow("own text only")
+            << QByteArray("<r><User>Ann<language>es</language></User></r>") << "child"
+            << "User"
+            << "Ann";
+        QTest::newRow("attribute")
+            << QByteArray("<r xmlns:x=\"u\" ID=\"5\" x:ID=\"6\"/>") << "attribute"
+            << "ID"
+            << "5";
+        QTest::newRow("prefixed attribute is not it")
+            << QByteArray("<r xmlns:x=\"u\" x:ID=\"6\"/>") << "attribute"
+            << "ID"
+            << "";
+        QTest::newRow("absent attribute") << QByteArray("<r/>") << "attribute"
+                                          << "User"
+                                          << "";
+        QTest::newRow("absent child") << QByteArray("<r/>") << "childText"
+                                      << "code"
+                                      << "";
+    }
+    void lookups() {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, lookup);
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QDomDocument doc;
+        QString error;
+        QVERIFY2(HttpReqHandler::parseReply(xml, &doc, &error), qPrintable(error));
+        const QDomElement root = doc.documentElement();
+        const auto shown = [](const QDomElement &e) {
+            return e.isNull() ? QStringLiteral("<none>") : XmlLookup::text(e);
+        };
+        QString actual;
+        if (lookup == QLatin1String("child"))
+            actual = shown(XmlLookup::child(root, name));
+        else if (lookup == QLatin1String("childNoNs"))
+            actual = shown(XmlLookup::childNoNs(root, name));
+        else if (lookup == QLatin1String("children"))
+            actual = QString::number(XmlLookup::children(root, name).size());
+        else if (lookup == QLatin1String("childrenNoNs"))
+            actual = QString::number(XmlLookup::childrenNoNs(root, name).size());
+        else if (lookup == QLatin1String("attribute"))
+            actual = XmlLookup::attribute(root, name);
+        else
+            actual = XmlLookup::childText(root, name);
+        QCOMPARE(actual, expected);
+    }
+
+    // Elements the console adds itself (no namespace) are found by both kinds of lookup.
+    void addedElementsAreFound() {
+        QDomDocument doc;
+        QString error;
+        QVERIFY(HttpReqHandler::parseReply("<Users xmlns=\"urn:chat\"><User ID=\"1\"/></Users>",
+                                           &doc, &error));
+        QDomElement user = XmlLookup::child(doc.documentElement(), QStringLiteral("User"));
+        QDomElement flag = doc.createElement(QStringLiteral("newMsgArrived"));
+        flag.appendChild(doc.createTextNode(QStringLiteral("true")));
+        user.appendChild(flag);
+        QCOMPARE(XmlLookup::childText(user, QStringLiteral("newMsgArrived")),
+                 QStringLiteral("true"));
+        QCOMPARE(XmlLookup::childTextNoNs(user, QStringLiteral("newMsgArrived")),
+                 QStringLiteral("true"));
+    }
+
+    void numbers_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("leading zeros") << "007" << 7.0;
+        QTest::newRow("blanks") << " 12 " << 12.0;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("negative") << "-1" << -1.0;
+        QTest::newRow("fraction") << "1.5" << 1.5;
+        QTest::newRow("words") << "abc" << 0.0;
+        QTest::newRow("not a number") << "nan" << 0.0;
+        QTest::newRow("infinite") << "inf" << 0.0;
+        QTest::newRow("big id") << "9876543210" << 9876543210.0;
+    }
+    void numbers() {
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        QCOMPARE(XmlLookup::number(text), expected);
+    }
+
     void connectionRefused() {
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost, 0));

@@ -25,7 +25,9 @@
 // script is 200 with the body "<response/>" (an XML document without content). A reply may carry
 // extra headers (Set-Cookie, ...), a delay before it is sent, or be one that never answers
 // (the connection stays open until reset() or the server's end) or that drops the connection
-// without an answer.
+// without an answer. Note: Qt's HTTP client sends a request once more by itself when the
+// connection closes before any answer, so to see the fault of a dropped connection set the drop
+// as the default reply (or queue it twice).
 //
 // Waiting: waitForRequest(script, n, timeout) runs the event loop until the n-th request of the
 // script (counted since the last reset) has arrived; requestReceived is emitted for each one.
