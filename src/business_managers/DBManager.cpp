@@ -219,6 +219,8 @@ void DBManager::updateUserSettings(UserSettings *settings) {
         QVariantList values = settingsValues(*settings);
         if (fresh) {
             // The damaged file was set aside: keep the record in the fresh one under its id.
+            if (settings->id() <= 0)
+                return true;
             values.prepend(settings->id());
             const QString sql = QStringLiteral("INSERT INTO user_settings (id, %1) VALUES (%2)")
                                     .arg(kSettingsColumns,

@@ -18,6 +18,7 @@ Q_LOGGING_CATEGORY(lcKeyring, "convolo.keyring", QtCriticalMsg)
 // its own that lives on the thread that first used it, so all jobs stay on this one thread.
 class KeychainThread {
 public:
+    // The thread's object to queue jobs on; nullptr once the application is going.
     static QObject *context() {
         static KeychainThread *instance = [] {
             auto *t = new KeychainThread;
@@ -43,6 +44,8 @@ private:
         if (!self || !self->m_thread->isRunning())
             return;
         QObject *context = self->m_context;
+        // Calls from here on find no thread and give Unavailable.
+        self->m_context = nullptr;
         QMetaObject::invokeMethod(context, [context] {
             delete context;
             QThread::currentThread()->quit();
@@ -103,9 +106,12 @@ CredentialStore::Result KeychainCredentialStore::run(Kind kind, const QString &k
     if (m_gaveUp || !QCoreApplication::instance())
         return {};
 
+    QObject *context = KeychainThread::context();
+    if (!context)
+        return {};
     auto outcome = std::make_shared<Outcome>();
     const QString service = m_service;
-    QMetaObject::invokeMethod(KeychainThread::context(), [outcome, kind, service, key, secret] {
+    QMetaObject::invokeMethod(context, [outcome, kind, service, key, secret] {
         QKeychain::Job *job = nullptr;
         switch (kind) {
         case Kind::Read:
@@ -130,7 +136,7 @@ CredentialStore::Result KeychainCredentialStore::run(Kind kind, const QString &k
             if (result.status == CredentialStore::Status::Ok)
                 if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(done))
                     result.secret = read->textData();
-            if (done->error() != QKeychain::NoError)
+            if (result.status == CredentialStore::Status::Unavailable)
                 qCWarning(lcKeyring)
                     << "keychain job failed:" << done->error() << done->errorString();
             QMutexLocker lock(&outcome->mutex);
