@@ -1,37 +1,11 @@
-#include "ConvoloMobile.h"
-#include "ResourceManager.h"
+#include "ConsoleWindow.h"
 
 #include <QGuiApplication>
-#include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
-#include <QQmlNetworkAccessManagerFactory>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(ConvoloPlugin)
-
-namespace {
-// Nothing in the screens fetches anything: every request of the QML engine is refused.
-class RefusingNetworkAccessManager : public QNetworkAccessManager {
-public:
-    using QNetworkAccessManager::QNetworkAccessManager;
-
-protected:
-    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request,
-                                 QIODevice *data) override {
-        QNetworkRequest refused(request);
-        refused.setUrl(QUrl(QStringLiteral("about:blank")));
-        return QNetworkAccessManager::createRequest(op, refused, data);
-    }
-};
-
-class RefusingFactory : public QQmlNetworkAccessManagerFactory {
-public:
-    QNetworkAccessManager *create(QObject *parent) override {
-        return new RefusingNetworkAccessManager(parent);
-    }
-};
-} // namespace
 
 int main(int argc, char *argv[]) {
     QGuiApplication app(argc, argv);
@@ -41,17 +15,7 @@ int main(int argc, char *argv[]) {
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     QQmlApplicationEngine engine;
-    RefusingFactory refusing;
-    engine.setNetworkAccessManagerFactory(&refusing);
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-
-    ConvoloMobile *convolo = ConvoloMobile::instance();
-    convolo->resManager()->setEngine(&engine);
-    // The first screen is built before the window loads, so its locale is in place.
-    convolo->start();
-
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Convolo/MainWindow.qml")));
-    if (engine.rootObjects().isEmpty())
+    if (!ConsoleWindow::load(engine))
         return 1;
     return QGuiApplication::exec();
 }
