@@ -369,9 +369,9 @@ Item {
         QCOMPARE(medium.width() * 2, low.width() * 3);
         QCOMPARE(medium.height() * 2, low.height() * 3);
         QCOMPARE(high.size(), low.size() * 2);
-        // Something is drawn, and not over the whole square.
+        // Something is drawn, on a transparent ground so it sits on any background.
         QVERIFY(meanColour(low).isValid());
-        QVERIFY(high.hasAlphaChannel());
+        QCOMPARE(high.pixelColor(0, 0).alpha(), 0);
     }
 
     // Each status reads apart from every other both by its colour and by its shape in grey.
