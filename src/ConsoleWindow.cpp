@@ -1,6 +1,7 @@
 #include "ConsoleWindow.h"
 
 #include "ConvoloMobile.h"
+#include "Fonts.h"
 #include "ResourceManager.h"
 
 #include <QNetworkAccessManager>
@@ -31,6 +32,7 @@ public:
 } // namespace
 
 bool ConsoleWindow::load(QQmlApplicationEngine &engine) {
+    Fonts::registerEmbedded();
     static RefusingFactory refusing;
     engine.setNetworkAccessManagerFactory(&refusing);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
