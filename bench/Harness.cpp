@@ -49,6 +49,30 @@ Window {
 }
 )";
 
+const char *kSessionsQml = R"(
+import QtQuick
+import QtQuick.Controls
+import Convolo
+
+Window {
+    width: 400
+    height: 720
+    visible: true
+    ListView {
+        anchors.fill: parent
+        model: ConvoloMobile.onlineVisitorsXMLList
+        delegate: ItemDelegate {
+            id: row
+            required property var entry
+            width: ListView.view.width
+            height: 56
+            text: row.entry.text ?? ""
+            font.bold: row.entry.newMsgArrived === "true"
+        }
+    }
+}
+)";
+
 Screen makeScreen(const char *qml) {
     Screen screen;
     screen.engine = new QQmlEngine;
@@ -67,6 +91,11 @@ Screen makeScreen(const char *qml) {
 
 Screen &visitorsScreen() {
     static Screen screen = makeScreen(kVisitorsQml);
+    return screen;
+}
+
+Screen &sessionsScreen() {
+    static Screen screen = makeScreen(kSessionsQml);
     return screen;
 }
 

@@ -19,6 +19,8 @@ struct Screen {
 };
 // The visitors list shown as the visitors screen shows it.
 Screen &visitorsScreen();
+// The chats in progress shown as the sessions screen's Online tab shows them.
+Screen &sessionsScreen();
 
 // Runs the event loop until the window has shown a new frame (one is asked for).
 void waitForFrame(QQuickWindow *window);

@@ -1,5 +1,7 @@
 #include "HttpReqHandler.h"
 
+#include "ReplyScan.h"
+
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
@@ -88,6 +90,18 @@ void normalise(QDomNode root) {
     }
 }
 
+// What a document needs when its text is known to be trimmed already: no instruction (the XML
+// declaration) or comment beside the root.
+void dropTopLevelMarkup(QDomDocument &document) {
+    QDomNode child = document.firstChild();
+    while (!child.isNull()) {
+        const QDomNode next = child.nextSibling();
+        if (child.isProcessingInstruction() || child.isComment())
+            document.removeChild(child);
+        child = next;
+    }
+}
+
 QString describeFailure(QNetworkReply *reply) {
     if (reply->error() == QNetworkReply::OperationCanceledError)
         return QStringLiteral("The server did not answer in time.");
@@ -154,12 +168,39 @@ bool HttpReqHandler::parseReply(const QByteArray &body, QDomDocument *document, 
         *error = QStringLiteral("The server's reply is too large.");
         return false;
     }
-    if (!withinLimits(body, error))
+    // A plain UTF-8 reply (what servers send) is checked by a quick look at its bytes, and its
+    // text trimmed before parsing; anything else takes the full reader pass and a walk over the
+    // parsed document.
+    const ReplyScan scan = ReplyScan::of(body);
+    QByteArray trimmed;
+    bool walkDocument = true;
+    if (scan.exact) {
+        if (scan.depth > MAX_REPLY_DEPTH) {
+            *error = QStringLiteral("The server's reply is nested too deeply.");
+            return false;
+        }
+        if (scan.elements > MAX_REPLY_ELEMENTS) {
+            *error = QStringLiteral("The server's reply has too many elements.");
+            return false;
+        }
+        if (!scan.markup) {
+            if (scan.edgeSpace)
+                trimmed = ReplyScan::trimmedText(body);
+            walkDocument = scan.edgeSpace && trimmed.isEmpty();
+        }
+    } else if (!withinLimits(body, error)) {
         return false;
+    }
     QString message;
     int line = 0;
     int column = 0;
-    if (!document->setContent(body, true, &message, &line, &column)) {
+    bool parsed =
+        document->setContent(trimmed.isEmpty() ? body : trimmed, true, &message, &line, &column);
+    if (!parsed && !trimmed.isEmpty()) { // described by the body as it came
+        parsed = document->setContent(body, true, &message, &line, &column);
+        walkDocument = true;
+    }
+    if (!parsed) {
         *document = QDomDocument();
         *error =
             QStringLiteral("The server's reply is not well-formed XML (line %1, column %2: %3)")
@@ -168,7 +209,10 @@ bool HttpReqHandler::parseReply(const QByteArray &body, QDomDocument *document, 
                 .arg(message);
         return false;
     }
-    normalise(*document);
+    if (walkDocument)
+        normalise(*document);
+    else
+        dropTopLevelMarkup(*document);
     return true;
 }
 
