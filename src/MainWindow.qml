@@ -11,6 +11,7 @@ ApplicationWindow {
     width: 400
     height: 720
     visible: true
+    //% "Convolo Mobile"
     title: qsTrId("APP_TITLE")
     Material.theme: Material.Light
     Material.accent: Material.Teal
@@ -51,7 +52,7 @@ ApplicationWindow {
             }
             Image {
                 objectName: "agentStatusImg"
-                visible: ConvoloMobile.agentStatusABIcon.toString() !== ""
+                visible: String(ConvoloMobile.agentStatusABIcon) !== ""
                 source: ConvoloMobile.agentStatusABIcon
                 sourceSize.height: 24
                 Layout.preferredHeight: 24
@@ -113,7 +114,7 @@ ApplicationWindow {
     }
 
     Shortcut {
-        sequences: [StandardKey.Back, "Esc", "Alt+Left"]
+        sequences: ["Back", "Esc", "Alt+Left"]
         onActivated: ConvoloMobile.backBtnClickHandler()
     }
 

@@ -15,7 +15,6 @@ Popup {
     padding: 16
 
     contentItem: Loader {
-        id: loader
         Component.onCompleted: {
             if (popup.host && popup.host.contentView)
                 setSource(popup.host.contentView.qmlSource, { controller: popup.host.contentView })

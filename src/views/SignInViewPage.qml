@@ -3,15 +3,154 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Convolo
 
+// The sign-in form. Every input shows a field of the settings record and writes each edit
+// straight back into it; Sign In (the button or Enter in any input) runs the controller's action.
 Page {
     id: page
     required property SignInView controller
+    readonly property UserSettings settings: controller.userSettings
+    readonly property bool controlsEnabled: controller.allControlsEnableDisableFlag
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        Label {
-            text: qsTrId("SIGN_IN_TITLE")
-            textFormat: Text.PlainText
+    function submit() {
+        if (page.controlsEnabled)
+            page.controller.signInBtnClickHandler()
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: form.implicitHeight + 48
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollIndicator.vertical: ScrollIndicator {}
+
+        ColumnLayout {
+            id: form
+            y: 24
+            width: Math.min(flick.width - 48, 440)
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 4
+
+            Image {
+                objectName: "signInImg"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredHeight: 96
+                Layout.preferredWidth: 96
+                Layout.bottomMargin: 8
+                source: page.controller.signInPicture
+                fillMode: Image.PreserveAspectFit
+                visible: status === Image.Ready
+            }
+            Label {
+                objectName: "signInTitleLabel"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.bottomMargin: 8
+                //% "Sign in"
+                text: qsTrId("SIGN_IN_TITLE")
+                textFormat: Text.PlainText
+                font.pixelSize: 22
+            }
+
+            TextField {
+                objectName: "serverURLTextInput"
+                Layout.fillWidth: true
+                enabled: page.controlsEnabled
+                //% "Server address"
+                placeholderText: qsTrId("SIGN_IN_SERVER_URL")
+                text: page.settings.serverURL
+                onTextEdited: page.settings.serverURL = text
+                onAccepted: page.submit()
+                inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+            }
+            TextField {
+                objectName: "serverPathTextInput"
+                Layout.fillWidth: true
+                enabled: page.controlsEnabled
+                //% "Server path"
+                placeholderText: qsTrId("SIGN_IN_SERVER_PATH")
+                text: page.settings.serverPath
+                onTextEdited: page.settings.serverPath = text
+                onAccepted: page.submit()
+                inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+            }
+            TextField {
+                objectName: "accountTextInput"
+                Layout.fillWidth: true
+                enabled: page.controlsEnabled
+                //% "Account"
+                placeholderText: qsTrId("SIGN_IN_ACCOUNT")
+                text: page.settings.accountName
+                onTextEdited: page.settings.accountName = text
+                onAccepted: page.submit()
+                inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+            }
+            TextField {
+                objectName: "usernameTextInput"
+                Layout.fillWidth: true
+                enabled: page.controlsEnabled
+                //% "User name"
+                placeholderText: qsTrId("SIGN_IN_USERNAME")
+                text: page.settings.username
+                onTextEdited: page.settings.username = text
+                onAccepted: page.submit()
+                inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+            }
+            TextField {
+                objectName: "passwordTextInput"
+                Layout.fillWidth: true
+                enabled: page.controlsEnabled
+                //% "Password"
+                placeholderText: qsTrId("SIGN_IN_PASSWORD")
+                text: page.settings.password
+                echoMode: TextInput.Password
+                onTextEdited: page.settings.password = text
+                onAccepted: page.submit()
+                inputMethodHints: Qt.ImhSensitiveData | Qt.ImhHiddenText | Qt.ImhNoPredictiveText
+                                  | Qt.ImhNoAutoUppercase
+            }
+
+            CheckBox {
+                objectName: "autoReconnectChkBox"
+                enabled: page.controlsEnabled
+                //% "Reconnect automatically"
+                text: qsTrId("SIGN_IN_AUTO_RECONNECT")
+                checked: page.settings.autoReconnectFlag
+                onToggled: page.settings.autoReconnectFlag = checked
+            }
+            CheckBox {
+                objectName: "skipForLoginChkBox"
+                enabled: page.controlsEnabled
+                //% "Sign in at start"
+                text: qsTrId("SIGN_IN_SKIP_LOGIN_DIALOG")
+                checked: page.settings.skipLoginDialogFlag
+                onToggled: page.settings.skipLoginDialogFlag = checked
+            }
+            CheckBox {
+                objectName: "savePwdChkBox"
+                enabled: page.controlsEnabled
+                //% "Save password"
+                text: qsTrId("SIGN_IN_SAVE_PASSWORD")
+                checked: page.settings.savePasswordFlag
+                onToggled: page.settings.savePasswordFlag = checked
+            }
+
+            Button {
+                objectName: "signInBtn"
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                enabled: page.controlsEnabled
+                highlighted: true
+                //% "Sign In"
+                text: qsTrId("SIGN_IN_BUTTON")
+                onClicked: page.submit()
+            }
+            BusyIndicator {
+                objectName: "signInBusyIndicator"
+                Layout.alignment: Qt.AlignHCenter
+                running: !page.controlsEnabled
+                visible: running
+            }
         }
     }
 }
