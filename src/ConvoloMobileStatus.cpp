@@ -38,24 +38,24 @@ void ConvoloMobile::changeStatus(const QString &action, const QUrl &picture) {
 }
 
 void ConvoloMobile::onlineBtnClickHandler() {
-    changeStatus(QStringLiteral("Online"), onlinePicture());
+    changeStatus(Constants::SERVER_SERVICE_USERS_ACTION_ONLINE, onlinePicture());
 }
 
 void ConvoloMobile::offlineBtnClickHandler() {
-    changeStatus(QStringLiteral("Offline"), offlinePicture());
+    changeStatus(Constants::SERVER_SERVICE_USERS_ACTION_OFFLINE, offlinePicture());
     setNewMsgArrivedIconVisibilityFlag(false);
 }
 
 void ConvoloMobile::invisibleBtnClickHandler() {
-    changeStatus(QStringLiteral("HIDDEN"), invisiblePicture());
+    changeStatus(Constants::SERVER_SERVICE_USERS_ACTION_INVISIBLE, invisiblePicture());
 }
 
 void ConvoloMobile::awayBtnClickHandler() {
-    changeStatus(QStringLiteral("Away"), awayPicture());
+    changeStatus(Constants::SERVER_SERVICE_USERS_ACTION_AWAY, awayPicture());
 }
 
 void ConvoloMobile::brbBtnClickHandler() {
-    changeStatus(QStringLiteral("BRB"), brbPicture());
+    changeStatus(Constants::SERVER_SERVICE_USERS_ACTION_COME_BACK_SOON, brbPicture());
 }
 
 void ConvoloMobile::announceStatus(bool reachable) {

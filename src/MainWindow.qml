@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -18,10 +19,14 @@ ApplicationWindow {
     Material.primary: Material.BlueGrey
 
     readonly property View activeView: ConvoloMobile.activeView
+    // Where the panels show: the window's overlay (a delegate outside the window cannot reach it).
+    readonly property Item panelLayer: Overlay.overlay
 
     header: ToolBar {
         objectName: "actionBar"
         visible: window.activeView ? window.activeView.actionBarVisible : false
+        // Flat: a solid fill, no shadow.
+        Material.elevation: 0
         RowLayout {
             anchors.fill: parent
             spacing: 4
@@ -122,8 +127,10 @@ ApplicationWindow {
         model: ConvoloMobile.openCallouts
         delegate: CalloutPopup {
             required property CustomCallout modelData
+            required property int index
             host: modelData
-            parent: Overlay.overlay
+            cascade: index
+            parent: window.panelLayer
         }
     }
 

@@ -1,11 +1,21 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Convolo
 
 // The drop-down of the status menu button: the five presence statuses, each with its picture.
 Menu {
     id: menu
     objectName: "agentStatusMenu"
+
+    // Flat: a solid panel with a border, no shadow.
+    background: Rectangle {
+        implicitWidth: 200
+        color: menu.Material.dialogColor
+        radius: 2
+        border.width: 1
+        border.color: menu.Material.dividerColor
+    }
 
     component StatusItem: MenuItem {
         icon.color: "transparent"

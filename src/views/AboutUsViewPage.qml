@@ -29,7 +29,7 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredWidth: 96
                 Layout.preferredHeight: 96
-                source: page.controller.signInPicture
+                source: page.controller ? page.controller.signInPicture : ""
                 fillMode: Image.PreserveAspectFit
                 visible: status === Image.Ready
             }
@@ -45,8 +45,8 @@ Page {
             Label {
                 objectName: "aboutVersionLabel"
                 Layout.alignment: Qt.AlignHCenter
-                //% "Version %1"
-                text: qsTrId("ABOUT_VERSION").arg(page.controller.version)
+                //% "Version"
+                text: qsTrId("ABOUT_VERSION") + " " + (page.controller ? page.controller.version : "")
                 textFormat: Text.PlainText
             }
             Label {

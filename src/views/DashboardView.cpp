@@ -45,7 +45,7 @@ void DashboardView::aboutUsBtnClickHandler() {
 void DashboardView::exitBtnClickHandler() {
     ConvoloMobile *app = ConvoloMobile::instance();
     app->setIsClickedOnExitBtn(true);
-    Utility::sendUsersRequest(QStringLiteral("Offline"));
+    Utility::sendUsersRequest(Constants::SERVER_SERVICE_USERS_ACTION_OFFLINE);
     app->setAgentStatusABIcon(app->offlinePicture());
     app->setNewMsgArrivedIconVisibilityFlag(false);
 }

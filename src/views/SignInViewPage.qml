@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Convolo
 
@@ -8,8 +9,10 @@ import Convolo
 Page {
     id: page
     required property SignInView controller
-    readonly property UserSettings settings: controller.userSettings
-    readonly property bool controlsEnabled: controller.allControlsEnableDisableFlag
+    // The controller may go before the page does (while the page fades out).
+    readonly property UserSettings settings: controller ? controller.userSettings : null
+    readonly property bool controlsEnabled: controller ? controller.allControlsEnableDisableFlag
+                                                       : false
 
     function submit() {
         if (page.controlsEnabled)
@@ -38,7 +41,7 @@ Page {
                 Layout.preferredHeight: 96
                 Layout.preferredWidth: 96
                 Layout.bottomMargin: 8
-                source: page.controller.signInPicture
+                source: page.controller ? page.controller.signInPicture : ""
                 fillMode: Image.PreserveAspectFit
                 visible: status === Image.Ready
             }
@@ -58,7 +61,7 @@ Page {
                 enabled: page.controlsEnabled
                 //% "Server address"
                 placeholderText: qsTrId("SIGN_IN_SERVER_URL")
-                text: page.settings.serverURL
+                text: page.settings ? page.settings.serverURL : ""
                 onTextEdited: page.settings.serverURL = text
                 onAccepted: page.submit()
                 inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
@@ -69,7 +72,7 @@ Page {
                 enabled: page.controlsEnabled
                 //% "Server path"
                 placeholderText: qsTrId("SIGN_IN_SERVER_PATH")
-                text: page.settings.serverPath
+                text: page.settings ? page.settings.serverPath : ""
                 onTextEdited: page.settings.serverPath = text
                 onAccepted: page.submit()
                 inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
@@ -80,7 +83,7 @@ Page {
                 enabled: page.controlsEnabled
                 //% "Account"
                 placeholderText: qsTrId("SIGN_IN_ACCOUNT")
-                text: page.settings.accountName
+                text: page.settings ? page.settings.accountName : ""
                 onTextEdited: page.settings.accountName = text
                 onAccepted: page.submit()
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
@@ -91,7 +94,7 @@ Page {
                 enabled: page.controlsEnabled
                 //% "User name"
                 placeholderText: qsTrId("SIGN_IN_USERNAME")
-                text: page.settings.username
+                text: page.settings ? page.settings.username : ""
                 onTextEdited: page.settings.username = text
                 onAccepted: page.submit()
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
@@ -102,7 +105,7 @@ Page {
                 enabled: page.controlsEnabled
                 //% "Password"
                 placeholderText: qsTrId("SIGN_IN_PASSWORD")
-                text: page.settings.password
+                text: page.settings ? page.settings.password : ""
                 echoMode: TextInput.Password
                 onTextEdited: page.settings.password = text
                 onAccepted: page.submit()
@@ -115,7 +118,7 @@ Page {
                 enabled: page.controlsEnabled
                 //% "Reconnect automatically"
                 text: qsTrId("SIGN_IN_AUTO_RECONNECT")
-                checked: page.settings.autoReconnectFlag
+                checked: page.settings ? page.settings.autoReconnectFlag : false
                 onToggled: page.settings.autoReconnectFlag = checked
             }
             CheckBox {
@@ -123,7 +126,7 @@ Page {
                 enabled: page.controlsEnabled
                 //% "Sign in at start"
                 text: qsTrId("SIGN_IN_SKIP_LOGIN_DIALOG")
-                checked: page.settings.skipLoginDialogFlag
+                checked: page.settings ? page.settings.skipLoginDialogFlag : false
                 onToggled: page.settings.skipLoginDialogFlag = checked
             }
             CheckBox {
@@ -131,7 +134,7 @@ Page {
                 enabled: page.controlsEnabled
                 //% "Save password"
                 text: qsTrId("SIGN_IN_SAVE_PASSWORD")
-                checked: page.settings.savePasswordFlag
+                checked: page.settings ? page.settings.savePasswordFlag : false
                 onToggled: page.settings.savePasswordFlag = checked
             }
 
@@ -140,7 +143,10 @@ Page {
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 enabled: page.controlsEnabled
-                highlighted: true
+                // Flat: a solid fill in the accent colour, no shadow.
+                Material.elevation: 0
+                Material.background: Material.accent
+                Material.foreground: "white"
                 //% "Sign In"
                 text: qsTrId("SIGN_IN_BUTTON")
                 onClicked: page.submit()

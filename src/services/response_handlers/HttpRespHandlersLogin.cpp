@@ -13,6 +13,7 @@
 #include "UsersManager.h"
 #include "Utility.h"
 #include "VisitorTrackingManager.h"
+#include "XmlLookup.h"
 
 #include <QCoreApplication>
 #include <QDomElement>
@@ -23,23 +24,9 @@
 
 namespace {
 
-// The first child element of `parent` named `name` without a namespace.
-QDomElement childWithoutNamespace(const QDomElement &parent, const QString &name) {
-    for (QDomElement child = parent.firstChildElement(); !child.isNull();
-         child = child.nextSiblingElement()) {
-        if (child.namespaceURI().isEmpty() && child.nodeName() == name)
-            return child;
-    }
-    return {};
-}
-
-// A decimal text stored as a signed 32-bit integer: fraction dropped, wrapped modulo 2^32 as a
-// 32-bit store does; empty or not a number gives 0.
-qint32 toInt32(const QString &text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return 0;
+// A number stored as a signed 32-bit integer: fraction dropped, wrapped modulo 2^32 as a 32-bit
+// store does (a C++ conversion of an out-of-range double would be undefined).
+qint32 toInt32(double value) {
     const double wrapped = std::fmod(std::trunc(value), 4294967296.0);
     const qint64 bits = qint64(wrapped < 0 ? wrapped + 4294967296.0 : wrapped);
     return qint32(quint32(bits));
@@ -59,17 +46,17 @@ void HttpRespHandlers::loginResultHandler(const QDomDocument &reply) {
         loginFaultHandler(qtTrId("SIGN_IN_EMPTY_REPLY"));
         return;
     }
-    if (!childWithoutNamespace(root, QStringLiteral("code")).isNull()) {
-        showSignInLater(
-            childWithoutNamespace(root, QStringLiteral("description")).text().trimmed());
+    if (!XmlLookup::childNoNs(root, QStringLiteral("code")).isNull()) {
+        showSignInLater(XmlLookup::childTextNoNs(root, QStringLiteral("description")));
         return;
     }
 
     ConvoloManager *session = ConvoloManager::getInstance();
-    session->setOperatorId(toInt32(root.attribute(QStringLiteral("ID"))));
-    session->setOperatorName(root.attribute(QStringLiteral("Name")));
+    session->setOperatorId(
+        toInt32(XmlLookup::number(XmlLookup::attribute(root, QStringLiteral("ID")))));
+    session->setOperatorName(XmlLookup::attribute(root, QStringLiteral("Name")));
 
-    Utility::sendUsersRequest(QStringLiteral("Online"));
+    Utility::sendUsersRequest(Constants::SERVER_SERVICE_USERS_ACTION_ONLINE);
     VisitorTrackingManager::getInstance()->startVisitorTracking();
     UsersManager::getInstance()->startUserTimer();
 
