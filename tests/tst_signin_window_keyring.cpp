@@ -61,6 +61,9 @@ private slots:
         type(w, "passwordTextInput", QStringLiteral("pa ss"));
         w.click(w.findItem(QStringLiteral("autoReconnectChkBox")));
         w.click(w.findItem(QStringLiteral("savePwdChkBox")));
+        QVERIFY(w.findItem(QStringLiteral("autoReconnectChkBox"))->property("checked").toBool());
+        QVERIFY(w.findItem(QStringLiteral("savePwdChkBox"))->property("checked").toBool());
+        QVERIFY(!w.findItem(QStringLiteral("skipForLoginChkBox"))->property("checked").toBool());
 
         // Every edit went straight into the settings record.
         UserSettings *s = ConvoloManager::userSettings();
@@ -77,6 +80,7 @@ private slots:
         QVERIFY(
             w.findItem(QStringLiteral("passwordTextInput"))->property("displayText").toString() !=
             QStringLiteral("pa ss"));
+        QTest::qWait(300); // the check marks' animation, for the picture
         w.save(QStringLiteral("signin_filled"));
 
         run.server.queueReply(

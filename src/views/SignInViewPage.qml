@@ -55,56 +55,87 @@ Page {
                 font.pixelSize: 22
             }
 
+            Label {
+                Layout.topMargin: 6
+                //% "Server address"
+                text: qsTrId("SIGN_IN_SERVER_URL")
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                opacity: 0.7
+            }
             TextField {
                 objectName: "serverURLTextInput"
                 Layout.fillWidth: true
                 enabled: page.controlsEnabled
-                //% "Server address"
-                placeholderText: qsTrId("SIGN_IN_SERVER_URL")
+                placeholderText: "https://"
                 text: page.settings ? page.settings.serverURL : ""
                 onTextEdited: page.settings.serverURL = text
                 onAccepted: page.submit()
                 inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
             }
+            Label {
+                Layout.topMargin: 6
+                //% "Server path"
+                text: qsTrId("SIGN_IN_SERVER_PATH")
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                opacity: 0.7
+            }
             TextField {
                 objectName: "serverPathTextInput"
                 Layout.fillWidth: true
                 enabled: page.controlsEnabled
-                //% "Server path"
-                placeholderText: qsTrId("SIGN_IN_SERVER_PATH")
                 text: page.settings ? page.settings.serverPath : ""
                 onTextEdited: page.settings.serverPath = text
                 onAccepted: page.submit()
                 inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
             }
+            Label {
+                Layout.topMargin: 6
+                //% "Account"
+                text: qsTrId("SIGN_IN_ACCOUNT")
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                opacity: 0.7
+            }
             TextField {
                 objectName: "accountTextInput"
                 Layout.fillWidth: true
                 enabled: page.controlsEnabled
-                //% "Account"
-                placeholderText: qsTrId("SIGN_IN_ACCOUNT")
                 text: page.settings ? page.settings.accountName : ""
                 onTextEdited: page.settings.accountName = text
                 onAccepted: page.submit()
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
             }
+            Label {
+                Layout.topMargin: 6
+                //% "User name"
+                text: qsTrId("SIGN_IN_USERNAME")
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                opacity: 0.7
+            }
             TextField {
                 objectName: "usernameTextInput"
                 Layout.fillWidth: true
                 enabled: page.controlsEnabled
-                //% "User name"
-                placeholderText: qsTrId("SIGN_IN_USERNAME")
                 text: page.settings ? page.settings.username : ""
                 onTextEdited: page.settings.username = text
                 onAccepted: page.submit()
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
             }
+            Label {
+                Layout.topMargin: 6
+                //% "Password"
+                text: qsTrId("SIGN_IN_PASSWORD")
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                opacity: 0.7
+            }
             TextField {
                 objectName: "passwordTextInput"
                 Layout.fillWidth: true
                 enabled: page.controlsEnabled
-                //% "Password"
-                placeholderText: qsTrId("SIGN_IN_PASSWORD")
                 text: page.settings ? page.settings.password : ""
                 echoMode: TextInput.Password
                 onTextEdited: page.settings.password = text
