@@ -328,14 +328,16 @@ void DemoWorld::startSimulatedChat(int chatId, int agentId) {
     current->transferTo = 0;
     current->stateSince = m_now;
     current->participants.insert(agentId);
+    const int serial = ++current->holdSerial;
     addNotice(*current, QStringLiteral("%1 has joined the chat.").arg(colleague->name));
     addMessage(*current, colleague->name, 1,
                QStringLiteral("Hi %1, let me look into that for you.").arg(current->visitorName),
                false);
     log(QStringLiteral("chat %1 is taken by %2").arg(chatId).arg(colleague->name));
-    schedule(between(120, 420), [this, chatId, agentId] {
+    // Only this spell with the colleague ends it; a chat handed on and back is a new spell.
+    schedule(between(120, 420), [this, chatId, serial] {
         Chat *later = chatMut(chatId);
-        if (!later || later->state != ChatState::Online || later->agentId != agentId)
+        if (!later || later->state != ChatState::Online || later->holdSerial != serial)
             return;
         finishChat(*later, QStringLiteral("%1 has left the chat.").arg(later->visitorName));
     });
@@ -537,11 +539,19 @@ void DemoWorld::signIn(int agentId) {
         return;
     signedIn->simulated = false;
     signedIn->status = QStringLiteral("Online");
-    if (!m_nextTransferAt.contains(agentId))
-        m_nextTransferAt.insert(agentId, m_now + between(30, 45));
+    // Whoever signs in soon has a waiting chat and a colleague's hand-over to look at.
     bool anyPending = false;
-    for (const Chat &chat : std::as_const(m_chats))
+    bool anyTransferred = false;
+    for (const Chat &chat : std::as_const(m_chats)) {
         anyPending = anyPending || chat.state == ChatState::Pending;
+        anyTransferred =
+            anyTransferred || (chat.state == ChatState::Transferred && chat.transferTo == agentId);
+    }
+    const qint64 transferAt = m_now + between(30, 45);
+    if (!m_nextTransferAt.contains(agentId))
+        m_nextTransferAt.insert(agentId, transferAt);
+    else if (!anyTransferred)
+        m_nextTransferAt[agentId] = std::min(m_nextTransferAt[agentId], transferAt);
     if (!anyPending)
         m_nextRequestAt = std::min(m_nextRequestAt, m_now + between(8, 15));
     log(QStringLiteral("%1 signs in").arg(signedIn->name));
@@ -579,6 +589,7 @@ DemoWorld::Outcome DemoWorld::accept(int agentId, int chatId) {
     current->state = ChatState::Online;
     current->agentId = agentId;
     current->transferTo = 0;
+    ++current->holdSerial;
     current->stateSince = m_now;
     current->lastOperatorAt = m_now;
     current->nudged = false;

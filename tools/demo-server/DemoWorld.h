@@ -76,7 +76,8 @@ public:
         qint64 visitorTypingFrom = -1;  // the visitor is typing from this second ...
         qint64 visitorTypingUntil = -1; // ... to this one
         qint64 operatorTypingUntil = -1;
-        int followUp = 0; // next line of the topic the visitor will write
+        int holdSerial = 0; // counts every time an agent takes the chat
+        int followUp = 0;   // next line of the topic the visitor will write
         bool replyScheduled = false;
         bool nudged = false;
         bool closing = false; // the visitor has said goodbye
