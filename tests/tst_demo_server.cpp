@@ -465,6 +465,15 @@ private slots:
         QCOMPARE(ownText(ofType(latest, QStringLiteral("6"), QStringLiteral("Demo Operator"))),
                  link);
 
+        // A character XML cannot carry is dropped rather than breaking every later poll.
+        cursor = pushed.root().attribute(QStringLiteral("ID"));
+        QCOMPARE(client.send(chatId, 1, QStringLiteral("bell\a gone, tab\tkept")).status, 200);
+        const Reply odd = client.poll(chatId, cursor);
+        QVERIFY2(!odd.root().isNull(), odd.body.constData());
+        QCOMPARE(ownText(ofType(elements(odd.root(), QStringLiteral("Message"), true),
+                                QStringLiteral("1"), QStringLiteral("Demo Operator"))),
+                 QStringLiteral("bell gone, tab\tkept"));
+
         QCOMPARE(client.endChat(chatId).status, 200);
         QVERIFY(byId(group(client.users(), QStringLiteral("Online")), chatId).isNull());
         const QDomElement after = client.visitor(visitorId);
