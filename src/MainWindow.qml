@@ -48,6 +48,8 @@ ApplicationWindow {
             }
             Image {
                 objectName: "newMsgArrivedImg"
+                //% "New messages"
+                Accessible.name: qsTrId("NEW_MSG_ARRIVED_ICON")
                 visible: ConvoloMobile.newMsgArrivedIconVisibilityFlag
                 source: ConvoloMobile.newMsgArrivedIcon
                 sourceSize.height: 24
@@ -67,6 +69,8 @@ ApplicationWindow {
             ToolButton {
                 id: statusMenuButton
                 objectName: "agentStatusCallOutBtn"
+                //% "Change status"
+                Accessible.name: qsTrId("STATUS_MENU_TITLE")
                 visible: ConvoloMobile.agentStatusBtnVisibilityFlag
                 text: "\u25BE"
                 font.pixelSize: 22

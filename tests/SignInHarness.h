@@ -281,7 +281,34 @@ struct Window {
         return QTest::qWaitFor([stack] { return stack && !stack->property("busy").toBool(); });
     }
 
+    // Waits until the panel or menu that holds `item` has finished opening.
+    static bool opened(QQuickItem *item) {
+        QQuickItem *popup = item;
+        while (popup && !popup->inherits("QQuickPopupItem"))
+            popup = popup->parentItem();
+        return popup && QTest::qWaitFor([popup] {
+                   return qFuzzyCompare(popup->opacity(), 1.0) &&
+                          qFuzzyCompare(popup->scale(), 1.0);
+               });
+    }
+
+    // Scrolls the page that holds `item` until the item is in the middle of its view.
+    static void bringIntoView(QQuickItem *item) {
+        QQuickItem *flick = item->parentItem();
+        while (flick && !flick->inherits("QQuickFlickable"))
+            flick = flick->parentItem();
+        if (!flick)
+            return;
+        auto *content = flick->property("contentItem").value<QQuickItem *>();
+        const qreal y = item->mapToItem(content, QPointF(0, 0)).y();
+        const qreal most =
+            qMax<qreal>(0, flick->property("contentHeight").toReal() - flick->height());
+        flick->setProperty("contentY",
+                           qBound<qreal>(0, y + item->height() / 2 - flick->height() / 2, most));
+    }
+
     void click(QQuickItem *item) const {
+        bringIntoView(item);
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
     }

@@ -163,6 +163,7 @@ private slots:
         QCOMPARE(area->property("text").toString(), QStringLiteral("No such user"));
         QVERIFY(w.findItem(QStringLiteral("signInBtn"))->isVisible());
         QVERIFY(!w.findItem(QStringLiteral("signInBtn"))->isEnabled());
+        QVERIFY(w.opened(area));
         w.save(QStringLiteral("signin_refused"));
 
         // Touching the disabled button does nothing.
@@ -170,7 +171,6 @@ private slots:
         QVERIFY(!run.server.waitForRequest(kLogin, 2, 300));
 
         QQuickItem *close = w.findVisible(QStringLiteral("closeBtn")).first();
-        QTRY_COMPARE(close->parentItem()->opacity(), 1.0);
         w.click(close);
         QTRY_VERIFY(w.findVisible(QStringLiteral("errorTextArea")).isEmpty());
         for (const QString &name : signInControls())
@@ -199,7 +199,7 @@ private slots:
         QVERIFY(w.load());
         QCOMPARE(app->resManager()->locale(), locale);
         QQuickItem *button = w.findItem(QStringLiteral("signInBtn"));
-        QCOMPARE(button->property("text").toString(), qtTrId("SIGN_IN_BUTTON"));
+        QCOMPARE(button->property("text").toString(), qtTrId("SIGN_IN_BTN"));
         w.save(QStringLiteral("signin_") + locale);
 
         // Switching at run time changes the captions at once.
@@ -209,8 +209,7 @@ private slots:
         if (!expected.load(QStringLiteral(":/i18n/convolo_%1.qm").arg(other)))
             QSKIP("no translation table built for this locale yet");
         app->resManager()->setLocale(other);
-        QCOMPARE(button->property("text").toString(),
-                 expected.translate(nullptr, "SIGN_IN_BUTTON"));
+        QCOMPARE(button->property("text").toString(), expected.translate(nullptr, "SIGN_IN_BTN"));
         app->resManager()->setLocale(locale);
     }
 
@@ -228,8 +227,7 @@ private slots:
             QTRY_VERIFY2(w.findItem(QString::fromLatin1(name)) &&
                              w.findItem(QString::fromLatin1(name))->isVisible(),
                          name);
-        QTRY_COMPARE(w.findItem(QStringLiteral("awayBtn"))->parentItem()->opacity(), 1.0);
-        QTest::qWait(300); // the menu's opening animation
+        QVERIFY(w.opened(w.findItem(QStringLiteral("awayBtn"))));
         w.save(QStringLiteral("status_menu"));
 
         run.server.setDefaultReply(kUsers, RecordingServer::Reply::neverAnswer());

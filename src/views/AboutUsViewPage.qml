@@ -37,7 +37,7 @@ Page {
                 objectName: "aboutNameLabel"
                 Layout.alignment: Qt.AlignHCenter
                 //% "Convolo Mobile"
-                text: qsTrId("ABOUT_APP_NAME")
+                text: qsTrId("ABOUT_NAME")
                 textFormat: Text.PlainText
                 font.pixelSize: 22
                 font.bold: true
@@ -45,14 +45,14 @@ Page {
             Label {
                 objectName: "aboutVersionLabel"
                 Layout.alignment: Qt.AlignHCenter
-                //% "Version"
-                text: qsTrId("ABOUT_VERSION") + " " + (page.controller ? page.controller.version : "")
+                //% "Version %1"
+                text: qsTrId("ABOUT_VERSION").arg(page.controller ? page.controller.version : "")
                 textFormat: Text.PlainText
             }
             Label {
                 objectName: "aboutDescriptionLabel"
                 Layout.fillWidth: true
-                //% "An operator console for a web-site visitor chat service: watch the visitors on your site, answer their chats and keep several conversations going from your phone or tablet."
+                //% "The operator console for your web site's visitor chat: watch your visitors, answer their chats and hand chats over, from your phone or tablet."
                 text: qsTrId("ABOUT_DESCRIPTION")
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
@@ -61,7 +61,7 @@ Page {
             Label {
                 objectName: "aboutCreditsLabel"
                 Layout.fillWidth: true
-                //% "Fonts: Lato and Font Awesome under the SIL Open Font License 1.1; Roboto under the Apache License 2.0."
+                //% "Typefaces: Lato and Font Awesome, under the SIL Open Font License 1.1; Roboto, under the Apache License 2.0."
                 text: qsTrId("ABOUT_CREDITS")
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap

@@ -57,6 +57,6 @@ void DashboardView::viewCreated() {
 }
 
 void DashboardView::retitle() {
-    //% "Dashboard"
+    //% "Home"
     setTitle(qtTrId("DASHBOARD_TITLE"));
 }

@@ -50,7 +50,7 @@ Page {
         DashboardButton {
             objectName: "sessionsBtn"
             icon.source: page.picture("sessions")
-            //% "Sessions"
+            //% "Chats"
             text: qsTrId("DASHBOARD_SESSIONS")
             onClicked: page.controller.sessionsBtnClickHandler()
         }

@@ -23,24 +23,23 @@ Page {
         id: flick
         anchors.fill: parent
         contentWidth: width
-        contentHeight: form.implicitHeight + 48
+        contentHeight: form.implicitHeight + 32
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollIndicator.vertical: ScrollIndicator {}
 
         ColumnLayout {
             id: form
-            y: 24
+            y: 16
             width: Math.min(flick.width - 48, 440)
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 4
+            spacing: 2
 
             Image {
                 objectName: "signInImg"
                 Layout.alignment: Qt.AlignHCenter
-                Layout.preferredHeight: 96
-                Layout.preferredWidth: 96
-                Layout.bottomMargin: 8
+                Layout.preferredHeight: 72
+                Layout.preferredWidth: 72
                 source: page.controller ? page.controller.signInPicture : ""
                 fillMode: Image.PreserveAspectFit
                 visible: status === Image.Ready
@@ -49,14 +48,14 @@ Page {
                 objectName: "signInTitleLabel"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.bottomMargin: 8
-                //% "Sign in"
+                //% "Sign In"
                 text: qsTrId("SIGN_IN_TITLE")
                 textFormat: Text.PlainText
                 font.pixelSize: 22
             }
 
             Label {
-                Layout.topMargin: 6
+                Layout.topMargin: 4
                 //% "Server address"
                 text: qsTrId("SIGN_IN_SERVER_URL")
                 textFormat: Text.PlainText
@@ -74,7 +73,7 @@ Page {
                 inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
             }
             Label {
-                Layout.topMargin: 6
+                Layout.topMargin: 4
                 //% "Server path"
                 text: qsTrId("SIGN_IN_SERVER_PATH")
                 textFormat: Text.PlainText
@@ -91,7 +90,7 @@ Page {
                 inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
             }
             Label {
-                Layout.topMargin: 6
+                Layout.topMargin: 4
                 //% "Account"
                 text: qsTrId("SIGN_IN_ACCOUNT")
                 textFormat: Text.PlainText
@@ -108,7 +107,7 @@ Page {
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
             }
             Label {
-                Layout.topMargin: 6
+                Layout.topMargin: 4
                 //% "User name"
                 text: qsTrId("SIGN_IN_USERNAME")
                 textFormat: Text.PlainText
@@ -125,7 +124,7 @@ Page {
                 inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
             }
             Label {
-                Layout.topMargin: 6
+                Layout.topMargin: 4
                 //% "Password"
                 text: qsTrId("SIGN_IN_PASSWORD")
                 textFormat: Text.PlainText
@@ -155,15 +154,15 @@ Page {
             CheckBox {
                 objectName: "skipForLoginChkBox"
                 enabled: page.controlsEnabled
-                //% "Sign in at start"
-                text: qsTrId("SIGN_IN_SKIP_LOGIN_DIALOG")
+                //% "Sign in automatically at start"
+                text: qsTrId("SIGN_IN_SKIP_LOGIN")
                 checked: page.settings ? page.settings.skipLoginDialogFlag : false
                 onToggled: page.settings.skipLoginDialogFlag = checked
             }
             CheckBox {
                 objectName: "savePwdChkBox"
                 enabled: page.controlsEnabled
-                //% "Save password"
+                //% "Remember password"
                 text: qsTrId("SIGN_IN_SAVE_PASSWORD")
                 checked: page.settings ? page.settings.savePasswordFlag : false
                 onToggled: page.settings.savePasswordFlag = checked
@@ -179,7 +178,7 @@ Page {
                 Material.background: Material.accent
                 Material.foreground: "white"
                 //% "Sign In"
-                text: qsTrId("SIGN_IN_BUTTON")
+                text: qsTrId("SIGN_IN_BTN")
                 onClicked: page.submit()
             }
             BusyIndicator {
