@@ -279,6 +279,48 @@ private slots:
         QVERIFY(w.findItem(QStringLiteral("agentStatusImg"))->isVisible());
     }
 
+    // Each of five buttons pushes its screen on the dashboard; back shows the same dashboard.
+    void dashboardButtonsPushTheirScreens_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("visitors") << "visitorsBtn"
+                                  << "VisitorsView";
+        QTest::newRow("agents") << "agentsBtn"
+                                << "AgentsView";
+        QTest::newRow("sessions") << "sessionsBtn"
+                                  << "SessionsView";
+        QTest::newRow("settings") << "settingsBtn"
+                                  << "SettingsView";
+        QTest::newRow("about") << "aboutUsBtn"
+                               << "AboutUsView";
+    }
+    void dashboardButtonsPushTheirScreens() {
+        QFETCH(QString, button);
+        QFETCH(QString, screen);
+        Run run;
+        ConvoloMobile *app = run.startFilledIn();
+        Window w;
+        QVERIFY(w.load());
+        QVERIFY(run.signIn());
+        QTRY_VERIFY(w.findItem(button) && w.findItem(button)->isVisible());
+        QVERIFY(w.settled());
+        View *dashboard = app->activeView();
+
+        w.click(w.findItem(button));
+        QCOMPARE(QString::fromLatin1(app->activeView()->metaObject()->className()), screen);
+        QCOMPARE(app->screenStack()->depth(), 2);
+        QVERIFY(!app->activeView()->hasViewData());
+        QVERIFY(w.settled());
+
+        w.click(w.findItem(QStringLiteral("backBtn")));
+        QCOMPARE(app->activeView(), dashboard);
+        QVERIFY(w.settled());
+        QVERIFY(w.findItem(button)->isVisible());
+        QVERIFY(w.findItem(QStringLiteral("agentStatusCallOutBtn"))->isVisible());
+        QCOMPARE(w.findItem(QStringLiteral("agentStatusImg"))->property("source").toUrl(),
+                 app->onlineAgentABLowResIcon);
+    }
+
     // Exit touched while the server does not answer: the dashboard stays.
     void exitWithoutReplyKeepsDashboard() {
         Run run;
