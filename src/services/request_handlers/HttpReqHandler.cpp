@@ -1,5 +1,6 @@
 #include "HttpReqHandler.h"
 
+#include "ReplyQueue.h"
 #include "ReplyScan.h"
 
 #include <QLoggingCategory>
@@ -216,9 +217,15 @@ bool HttpReqHandler::parseReply(const QByteArray &body, QDomDocument *document, 
     return true;
 }
 
+void HttpReqHandler::deliverReply(const QByteArray &body, ResultHandler resultHandler,
+                                  FaultHandler faultHandler, ReplyPreparer prepare) {
+    ReplyQueue::instance()->deliver(body, std::move(resultHandler), std::move(faultHandler),
+                                    std::move(prepare));
+}
+
 void HttpReqHandler::invokeHttpService(const QString &url, const QString &method,
                                        const FormFields &fields, ResultHandler resultHandler,
-                                       FaultHandler faultHandler) {
+                                       FaultHandler faultHandler, ReplyPreparer prepare) {
     if (url.isEmpty() || method.isEmpty() || !resultHandler || !faultHandler)
         return;
 
@@ -259,31 +266,28 @@ void HttpReqHandler::invokeHttpService(const QString &url, const QString &method
     QObject::connect(
         reply, &QNetworkReply::finished, reply,
         [reply, state, resultHandler = std::move(resultHandler),
-         faultHandler = std::move(faultHandler)] {
+         faultHandler = std::move(faultHandler), prepare = std::move(prepare)] {
             reply->deleteLater();
             if (state->done)
                 return;
             state->done = true;
+            ReplyQueue *queue = ReplyQueue::instance();
             if (state->tooLarge) {
-                faultHandler(QStringLiteral("The server's reply is too large."));
+                queue->deliverFault(QStringLiteral("The server's reply is too large."),
+                                    faultHandler);
                 return;
             }
             if (reply->error() != QNetworkReply::NoError) {
-                faultHandler(describeFailure(reply));
+                queue->deliverFault(describeFailure(reply), faultHandler);
                 return;
             }
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             if (status < 200 || status > 299) {
-                faultHandler(
-                    QStringLiteral("The server answered with HTTP status %1.").arg(status));
+                queue->deliverFault(
+                    QStringLiteral("The server answered with HTTP status %1.").arg(status),
+                    faultHandler);
                 return;
             }
-            QDomDocument document;
-            QString error;
-            if (!parseReply(reply->readAll(), &document, &error)) {
-                faultHandler(error);
-                return;
-            }
-            resultHandler(document);
+            queue->deliver(reply->readAll(), resultHandler, faultHandler, prepare);
         });
 }
