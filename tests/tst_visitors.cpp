@@ -1,0 +1,266 @@
+#include "ConvoloManager.h"
+#include "ConvoloMobile.h"
+#include "DBManager.h"
+#include "HttpRespHandlers.h"
+#include "ResourceManager.h"
+#include "TestEnv.h"
+#include "VisitorsListItemRenderer.h"
+#include "VisitorsView.h"
+#include "XMLList.h"
+
+#include <QDomDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The visitor tracking reply, the visitor rows and the visitors screen.
+class TestVisitors : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    static QString stateText(const char *key) {
+        return ConvoloMobile::instance()->resManager()->getString(QStringLiteral("resources"),
+                                                                  QString::fromLatin1(key));
+    }
+
+    // Hands a reply body to the tracking handler as the exchange would.
+    static void trackingReply(const QString &body) {
+        QDomDocument doc;
+        if (!body.trimmed().isEmpty())
+            QVERIFY2(doc.setContent(body.toUtf8(), true), qPrintable(body));
+        HttpRespHandlers().visitorsTrackingResultHandler(doc);
+    }
+
+    static QString visitorXml(const QString &id, const QString &page, const QString &site,
+                              const QString &title = QStringLiteral("Home")) {
+        return QStringLiteral("<Visitor ID=\"%1\" Active=\"\"><TimeOnPage>%2</TimeOnPage>"
+                              "<TimeOnSite>%3</TimeOnSite><CurrentPageTitle>%4</CurrentPageTitle>"
+                              "</Visitor>")
+            .arg(id, page, site, title);
+    }
+
+    static QString manyVisitors(int count, int changedId = -1) {
+        QString body = QStringLiteral("<Visitors>");
+        for (int i = 1; i <= count; ++i)
+            body += visitorXml(QString::number(i), i == changedId ? "999" : "10", "20");
+        return body + QStringLiteral("</Visitors>");
+    }
+
+    static XMLList *visitors() { return ConvoloMobile::instance()->visitorsXMLList(); }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void init() {
+        TestEnv::resetSingletons();
+        DBManager::getInstance()->setDatabaseDirectory(m_dir.path());
+        ConvoloManager::getInstance();
+    }
+
+    void stateFromActive_data() {
+        QTest::addColumn<QString>("activeAttribute"); // the attribute as written in the reply
+        QTest::addColumn<QString>("key");             // empty: no state attribute at all
+
+        QTest::newRow("-2 transferred") << " Active=\"-2\""
+                                        << "VISITOR_TRACKING_STATE_TRANSFERRED";
+        QTest::newRow("-1 attended") << " Active=\"-1\""
+                                     << "VISITOR_TRACKING_STATE_ATTENDED";
+        QTest::newRow("0 pending") << " Active=\"0\""
+                                   << "VISITOR_TRACKING_STATE_PENDING";
+        QTest::newRow("5 chatting") << " Active=\"5\""
+                                    << "VISITOR_TRACKING_STATE_CHATTING";
+        QTest::newRow("0.5 chatting") << " Active=\"0.5\""
+                                      << "VISITOR_TRACKING_STATE_CHATTING";
+        QTest::newRow("empty browsing") << " Active=\"\""
+                                        << "VISITOR_TRACKING_STATE_BROWSING";
+        QTest::newRow("absent") << ""
+                                << "";
+        QTest::newRow("-3") << " Active=\"-3\""
+                            << "";
+        QTest::newRow("00 is not 0") << " Active=\"00\""
+                                     << "";
+        QTest::newRow("0.0 is not 0") << " Active=\"0.0\""
+                                      << "";
+        QTest::newRow("not a number") << " Active=\"abc\""
+                                      << "";
+        QTest::newRow("blank") << " Active=\" \""
+                               << "";
+    }
+    void stateFromActive() {
+        QFETCH(QString, activeAttribute);
+        QFETCH(QString, key);
+        trackingReply(
+            QStringLiteral("<Visitors><Visitor ID=\"7\"%1/></Visitors>").arg(activeAttribute));
+        QCOMPARE(visitors()->count(), 1);
+        const QDomElement entry = visitors()->at(0);
+        QCOMPARE(entry.hasAttribute("state"), !key.isEmpty());
+        if (!key.isEmpty())
+            QCOMPARE(entry.attribute("state"), stateText(key.toLatin1().constData()));
+
+        VisitorsListItemRenderer row;
+        row.setData(entry);
+        QCOMPARE(row.activityLabel(), key.isEmpty() ? QString() : entry.attribute("state"));
+    }
+
+    void clockTexts_data() {
+        QTest::addColumn<QString>("child"); // the TimeOnPage child as written; empty: absent
+        QTest::addColumn<QString>("clock");
+
+        QTest::newRow("75") << "<TimeOnPage>75</TimeOnPage>"
+                            << "00:01:15";
+        QTest::newRow("75.9 drops the fraction") << "<TimeOnPage>75.9</TimeOnPage>"
+                                                 << "00:01:15";
+        QTest::newRow("3661") << "<TimeOnPage>3661</TimeOnPage>"
+                              << "01:01:01";
+        QTest::newRow("3725") << "<TimeOnPage>3725</TimeOnPage>"
+                              << "01:02:05";
+        QTest::newRow("90000 loses the day") << "<TimeOnPage>90000</TimeOnPage>"
+                                             << "01:00:00";
+        QTest::newRow("86400") << "<TimeOnPage>86400</TimeOnPage>"
+                               << "00:00:00";
+        QTest::newRow("-1 counts back") << "<TimeOnPage>-1</TimeOnPage>"
+                                        << "23:59:59";
+        QTest::newRow("padded") << "<TimeOnPage>  59 </TimeOnPage>"
+                                << "00:00:59";
+        QTest::newRow("empty") << "<TimeOnPage/>"
+                               << "00:00:00";
+        QTest::newRow("not a number") << "<TimeOnPage>soon</TimeOnPage>"
+                                      << "00:00:00";
+        QTest::newRow("absent") << ""
+                                << "00:00:00";
+    }
+    void clockTexts() {
+        QFETCH(QString, child);
+        QFETCH(QString, clock);
+        trackingReply(
+            QStringLiteral("<Visitors><Visitor ID=\"1\">%1<TimeOnSite>59</TimeOnSite></Visitor>"
+                           "</Visitors>")
+                .arg(child));
+        const QDomElement entry = visitors()->at(0);
+        QCOMPARE(entry.firstChildElement("FormattedTimeOnPage").text(), clock);
+        QCOMPARE(entry.firstChildElement("FormattedTimeOnSite").text(), QString("00:00:59"));
+
+        // The row works the times out itself, page time first.
+        VisitorsListItemRenderer row;
+        row.setData(entry);
+        QCOMPARE(row.timeOnSiteAndPageLabel(), clock + "/00:00:59");
+    }
+
+    void formattedChildReplacedNotDoubled() {
+        trackingReply("<Visitors><Visitor ID=\"1\"><TimeOnPage>75</TimeOnPage>"
+                      "<FormattedTimeOnPage>old</FormattedTimeOnPage></Visitor></Visitors>");
+        const QDomElement entry = visitors()->at(0);
+        QCOMPARE(entry.elementsByTagName("FormattedTimeOnPage").size(), 1);
+        QCOMPARE(entry.firstChildElement("FormattedTimeOnPage").text(), QString("00:01:15"));
+        QCOMPARE(entry.firstChildElement("FormattedTimeOnSite").text(), QString("00:00:00"));
+    }
+
+    void rowFilling() {
+        trackingReply("<Visitors>" + visitorXml("42", "3725", "59", "&lt;img src=x&gt; Prices <b>bold</b>") +
+                      "<Visitor ID=\"43\"/></Visitors>");
+        VisitorsListItemRenderer row;
+        row.setList(visitors());
+        row.setRow(0);
+        QCOMPARE(row.caption(), QString("42"));
+        QCOMPARE(row.activityLabel(), stateText("VISITOR_TRACKING_STATE_BROWSING"));
+        // The title's own text as it stands; the row shows it as plain text.
+        QCOMPARE(row.urlLabel(), QString("<img src=x> Prices"));
+        QCOMPARE(row.timeOnSiteAndPageLabel(), QString("01:02:05/00:00:59"));
+        QCOMPARE(row.inviteBtnLabel(), stateText("BTN_TITLE_INVITE"));
+        QCOMPARE(row.sendMessageBtnLabel(), stateText("BTN_TITLE_MESSAGE"));
+
+        row.setRow(1);
+        QCOMPARE(row.caption(), QString("43"));
+        QCOMPARE(row.activityLabel(), QString());
+        QCOMPARE(row.urlLabel(), QString());
+        QCOMPARE(row.timeOnSiteAndPageLabel(), QString("00:00:00/00:00:00"));
+    }
+
+    void onlyVisitorsWithoutNamespace_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QStringList>("ids");
+
+        QTest::newRow("document order")
+            << "<r><Visitor ID=\"3\"/><Other ID=\"9\"/><Visitor ID=\"1\"/></r>"
+            << QStringList{"3", "1"};
+        QTest::newRow("namespaced visitor is not one")
+            << "<r xmlns:x=\"urn:x\"><x:Visitor ID=\"5\"/><Visitor ID=\"6\"/></r>"
+            << QStringList{"6"};
+        QTest::newRow("default namespace")
+            << "<r xmlns=\"urn:x\"><Visitor ID=\"5\"/></r>" << QStringList{};
+        QTest::newRow("nested visitor is not one")
+            << "<r><Group><Visitor ID=\"5\"/></Group></r>" << QStringList{};
+        QTest::newRow("no visitors") << "<r/>" << QStringList{};
+        QTest::newRow("empty body") << "" << QStringList{};
+    }
+    void onlyVisitorsWithoutNamespace() {
+        QFETCH(QString, body);
+        QFETCH(QStringList, ids);
+        trackingReply(manyVisitors(3));
+        trackingReply(body);
+        QStringList got;
+        for (const QDomElement &e : visitors()->entries())
+            got << e.attribute("ID");
+        QCOMPARE(got, ids);
+    }
+
+    void refreshChangesOnlyTheChangedRow() {
+        trackingReply(manyVisitors(300));
+        QSignalSpy reset(visitors(), &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(visitors(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(visitors(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy moved(visitors(), &QAbstractItemModel::rowsMoved);
+        QSignalSpy changed(visitors(), &QAbstractItemModel::dataChanged);
+
+        trackingReply(manyVisitors(300, 120));
+        QCOMPARE(reset.size() + inserted.size() + removed.size() + moved.size(), 0);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 119);
+        QCOMPARE(changed.at(0).at(1).toModelIndex().row(), 119);
+        QCOMPARE(visitors()->at(119).firstChildElement("FormattedTimeOnPage").text(),
+                 QString("00:16:39"));
+
+        // A visitor who leaves takes only its own row.
+        changed.clear();
+        QString body = QStringLiteral("<Visitors>");
+        for (int i = 1; i <= 300; ++i) {
+            if (i != 7)
+                body += visitorXml(QString::number(i), i == 120 ? "999" : "10", "20");
+        }
+        trackingReply(body + "</Visitors>");
+        QCOMPARE(reset.size() + inserted.size() + moved.size(), 0);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(removed.at(0).at(1).toInt(), 6);
+        QCOMPARE(changed.size(), 0);
+    }
+
+    void selectionOnlyByANewSelection() {
+        trackingReply("<Visitors>" + visitorXml("11", "1", "1") + visitorXml("12", "1", "1") +
+                      visitorXml("13", "1", "1") + "</Visitors>");
+        VisitorsView view;
+        QVERIFY(view.selectedVisitorNode().isNull());
+        QCOMPARE(view.selectedRow(), -1);
+        view.visitorsListChangeHandler(1);
+        const QDomElement chosen = view.selectedVisitorNode();
+        QCOMPARE(chosen.attribute("ID"), QString("12"));
+
+        // A refresh that drops the visitor leaves the selection as it was.
+        trackingReply("<Visitors>" + visitorXml("13", "2", "2") + "</Visitors>");
+        QVERIFY(view.selectedVisitorNode() == chosen);
+        QCOMPARE(view.selectedRow(), -1);
+        // A refresh that lists it again highlights its row, the entry of the new reply.
+        trackingReply("<Visitors>" + visitorXml("13", "2", "2") + visitorXml("12", "3", "3") +
+                      "</Visitors>");
+        QVERIFY(view.selectedVisitorNode() == chosen);
+        QCOMPARE(view.selectedRow(), 1);
+        // A touch on a row that is not there selects nothing.
+        view.visitorsListChangeHandler(5);
+        QVERIFY(view.selectedVisitorNode() == chosen);
+    }
+
+    void cleanupTestCase() { TestEnv::resetSingletons(); }
+};
+
+QTEST_MAIN(TestVisitors)
+#include "tst_visitors.moc"
