@@ -122,7 +122,7 @@ ApplicationWindow {
         delegate: CalloutPopup {
             required property CustomCallout modelData
             host: modelData
-            parent: Overlay.overlay
+            parent: window.Overlay.overlay
         }
     }
 

@@ -1,8 +1,11 @@
 #include "ConvoloManager.h"
 #include "ConvoloMobile.h"
+#include "CustomCallout.h"
 #include "DBManager.h"
 #include "HttpRespHandlers.h"
 #include "ResourceManager.h"
+#include "ScreenWindow.h"
+#include "SendMessagePageView.h"
 #include "TestEnv.h"
 #include "VisitorsListItemRenderer.h"
 #include "VisitorsView.h"
@@ -12,6 +15,9 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(ConvoloPlugin)
 
 // The visitor tracking reply, the visitor rows and the visitors screen.
 class TestVisitors : public QObject {
@@ -157,7 +163,8 @@ private slots:
     }
 
     void rowFilling() {
-        trackingReply("<Visitors>" + visitorXml("42", "3725", "59", "&lt;img src=x&gt; Prices <b>bold</b>") +
+        trackingReply("<Visitors>" +
+                      visitorXml("42", "3725", "59", "&lt;img src=x&gt; Prices <b>bold</b>") +
                       "<Visitor ID=\"43\"/></Visitors>");
         VisitorsListItemRenderer row;
         row.setList(visitors());
@@ -257,6 +264,62 @@ private slots:
         // A touch on a row that is not there selects nothing.
         view.visitorsListChangeHandler(5);
         QVERIFY(view.selectedVisitorNode() == chosen);
+    }
+
+    // The screen in the real window: a few hundred visitors, an invitation, a message.
+    void visitorsScreenInAWindow() {
+        ConvoloMobile *app = ConvoloMobile::instance();
+        app->screenStack()->push(new VisitorsView);
+        ScreenWindow w;
+        QVERIFY(w.load());
+        QQuickItem *list = w.item("visitorsList");
+        QVERIFY(list);
+        QCOMPARE(list->property("count").toInt(), 0);
+        QVERIFY(w.item("noVisitorsLabel"));
+
+        trackingReply(manyVisitors(300));
+        QTRY_COMPARE(list->property("count").toInt(), 300);
+        const auto rowAt = [&](int index) {
+            QQuickItem *row = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row),
+                                      Q_ARG(int, index));
+            return row;
+        };
+        QTRY_VERIFY(rowAt(2));
+        QQuickItem *third = rowAt(2);
+        QCOMPARE(w.item("timeOnSiteAndPageLabel", third)->property("text").toString(),
+                 QString("00:00:10/00:00:20"));
+        for (const char *name :
+             {"captionLabel", "activityLabel", "urlLabel", "timeOnSiteAndPageLabel"})
+            QCOMPARE(w.item(name, third)->property("textFormat").toInt(), int(Qt::PlainText));
+
+        w.click(w.item("inviteBtn", third));
+        auto *view = qobject_cast<VisitorsView *>(app->activeView());
+        QCOMPARE(view->selectedVisitorId(), QString("3"));
+        QCOMPARE(app->openCallouts().size(), 1);
+        auto *notice = qobject_cast<CustomCallout *>(app->openCallouts().at(0));
+        QCOMPARE(notice->firstViewClass(), QString("InformationView"));
+        QTRY_VERIFY(w.item("errorTextArea"));
+        QCOMPARE(w.item("errorTextArea")->property("text").toString(),
+                 stateText("LABEL_TITLE_INVITATION_SENT"));
+        w.savePicture("visitors-invitation-sent");
+        w.click(w.item("closeBtn"));
+        QTRY_COMPARE(app->openCallouts().size(), 0);
+
+        w.click(w.item("sendMessageBtn", rowAt(4)));
+        QCOMPARE(view->selectedVisitorId(), QString("5"));
+        QTRY_VERIFY(w.item("messageTextArea"));
+        QCOMPARE(w.item("messageTextArea")->property("text").toString(), QString());
+        w.click(w.item("messageTextArea"));
+        w.type("  Can I help?  ");
+        auto *form = qobject_cast<CustomCallout *>(app->openCallouts().at(0));
+        QCOMPARE(qobject_cast<SendMessagePageView *>(form->contentView())->message(),
+                 QString("  Can I help?  "));
+        w.savePicture("visitors-message");
+        w.click(w.item("sendBtn"));
+        QTRY_COMPARE(app->openCallouts().size(), 0);
+        w.savePicture("visitors");
+        app->screenStack()->pop();
     }
 
     void cleanupTestCase() { TestEnv::resetSingletons(); }

@@ -41,8 +41,7 @@ Rectangle {
             spacing: 6
             Label {
                 objectName: "captionLabel"
-                //% "Visitor %1"
-                text: qsTrId("VISITORS_ROW_CAPTION").arg(renderer.caption)
+                text: "#" + renderer.caption
                 textFormat: Text.PlainText
                 font.bold: true
                 elide: Text.ElideRight
@@ -52,6 +51,7 @@ Rectangle {
                 Layout.fillWidth: true
                 text: renderer.timeOnSiteAndPageLabel
                 textFormat: Text.PlainText
+                elide: Text.ElideRight
                 font.pixelSize: 12
                 opacity: 0.7
             }
