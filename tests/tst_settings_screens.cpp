@@ -2,9 +2,11 @@
 #include "ConvoloManager.h"
 #include "ConvoloMobile.h"
 #include "DBManager.h"
+#include "HttpRespHandlers.h"
 #include "Platform.h"
 #include "ResourceManager.h"
 #include "ScreenIdle.h"
+#include "ScreenWindow.h"
 #include "SettingsCommonView.h"
 #include "SettingsRefreshView.h"
 #include "SettingsView.h"
@@ -12,10 +14,15 @@
 #include "UserSettings.h"
 #include "UsersManager.h"
 #include "VisitorTrackingManager.h"
+#include "VisitorsView.h"
 
+#include <QDomDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(ConvoloPlugin)
 
 namespace {
 // A phone's keep-awake switch, which this machine does not have.
@@ -338,6 +345,97 @@ private slots:
         QCOMPARE(shown->title(), text("TAB_TITLE_REFRESH"));
         settingsView->tabChangeHandler(7);
         QCOMPARE(settingsView->selectedIndex(), 0);
+    }
+
+    // Both tabs in the real window: a refused interval, a good one, the check boxes, a language.
+    void settingsScreenInAWindow() {
+        ConvoloMobile *app = ConvoloMobile::instance();
+        app->resManager()->setLocale("en_US");
+        // The visitors screen beneath, to see its rows take the language at their next filling.
+        app->screenStack()->push(new VisitorsView);
+        const auto trackingReply = [](const QString &active) {
+            QDomDocument doc;
+            doc.setContent(QStringLiteral("<Visitors><Visitor ID=\"1\" Active=\"%1\"/></Visitors>")
+                               .arg(active)
+                               .toUtf8());
+            HttpRespHandlers().visitorsTrackingResultHandler(doc);
+        };
+        trackingReply("");
+        app->screenStack()->push(new SettingsView);
+        ScreenWindow w;
+        QVERIFY(w.load());
+        QCOMPARE(w.item("titleLabel")->property("text").toString(), text("TAB_TITLE_REFRESH"));
+        QCOMPARE(w.item("visitorTrackingIntervalInput")->property("text").toString(),
+                 QString("15"));
+        QCOMPARE(w.item("userIntervalInput")->property("text").toString(), QString("15"));
+        QCOMPARE(w.item("chatIntervalInput")->property("text").toString(), QString("10"));
+
+        const auto retype = [&](const char *input, const QString &typed) {
+            w.click(w.item(input));
+            QTest::keyClick(w.window(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(w.window(), Qt::Key_Backspace);
+            w.type(typed);
+        };
+        retype("chatIntervalInput", "0.5");
+        QVERIFY(!w.item("chatIntervalError"));
+        w.click(w.item("saveConfigBtn"));
+        QTRY_VERIFY(w.item("chatIntervalError"));
+        QVERIFY(!w.item("chatIntervalError")->property("text").toString().isEmpty());
+        QCOMPARE(settings()->chatTimerInterval(), 10000u);
+        w.savePicture("settings-refused-interval");
+
+        retype("chatIntervalInput", "2.5");
+        QTRY_VERIFY(!w.item("chatIntervalError"));
+        w.click(w.item("saveConfigBtn"));
+        QCOMPARE(settings()->chatTimerInterval(), 2500u);
+        {
+            const auto row = stored();
+            QVERIFY(row);
+            QCOMPARE(row->chatTimerInterval(), 2500u);
+        }
+        w.savePicture("settings-refresh");
+
+        w.click(w.item("alertTabBtn"));
+        QTRY_COMPARE(w.item("titleLabel")->property("text").toString(), text("TAB_TITLE_ALERT"));
+        QVERIFY(w.item("spinnerList"));
+        QCOMPARE(w.item("spinnerList")->property("currentIndex").toInt(), 0);
+        m_idle->setKeepAwake(true);
+        w.click(w.item("screenLightCheckBox"));
+        QCOMPARE(settings()->screenLightFlag(), false);
+        QCOMPARE(m_idle->keepAwake(), true);
+
+        // Portuguese, picked with the keyboard from the open picker.
+        w.click(w.item("spinnerList"));
+        QTest::qWait(300);
+        QTest::keyClick(w.window(), Qt::Key_Down);
+        QTest::keyClick(w.window(), Qt::Key_Down);
+        QTest::keyClick(w.window(), Qt::Key_Return);
+        QTRY_COMPARE(w.item("spinnerList")->property("currentIndex").toInt(), 2);
+        const QString titleBefore = w.item("titleLabel")->property("text").toString();
+        const QString inviteBefore = text("BTN_TITLE_INVITE");
+        w.click(w.item("saveConfigBtn"));
+        QCOMPARE(app->resManager()->locale(), QString("pt_BR"));
+        QCOMPARE(settings()->selectedLanguageCode(), QString("pt"));
+        QCOMPARE(m_idle->keepAwake(), false);
+        {
+            const auto row = stored();
+            QVERIFY(row);
+            QVERIFY(!row->screenLightFlag());
+        }
+        // Bound captions switch at once; the title was copied and waits for the next switch.
+        QTRY_COMPARE(w.item("alertTabBtn")->property("text").toString(),
+                     qtTrId("SETTINGS_TAB_ALERT"));
+        QCOMPARE(w.item("titleLabel")->property("text").toString(), titleBefore);
+        w.savePicture("settings-alert");
+
+        app->screenStack()->pop();
+        QTRY_VERIFY(w.item("inviteBtn"));
+        QCOMPARE(w.item("inviteBtn")->property("text").toString(), inviteBefore);
+        trackingReply("0");
+        QTRY_COMPARE(w.item("inviteBtn")->property("text").toString(), text("BTN_TITLE_INVITE"));
+        QCOMPARE(w.item("activityLabel")->property("text").toString(),
+                 text("VISITOR_TRACKING_STATE_PENDING"));
+        app->resManager()->setLocale("en_US");
     }
 
     void cleanupTestCase() { TestEnv::resetSingletons(); }
