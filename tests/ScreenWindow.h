@@ -42,6 +42,13 @@ public:
 
     QQuickWindow *window() const { return m_window; }
 
+    // Waits until the screen stack's mirror has finished its transition.
+    bool settle() const {
+        auto *stack = m_window->findChild<QQuickItem *>(QStringLiteral("screenStackView"));
+        return !stack ||
+               QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 5000);
+    }
+
     // Every visible item called `name`, in tree order (panels included: they live in the
     // overlay).
     QList<QQuickItem *> items(const QString &name, QQuickItem *under = nullptr) const {

@@ -351,6 +351,8 @@ private slots:
     void settingsScreenInAWindow() {
         ConvoloMobile *app = ConvoloMobile::instance();
         app->resManager()->setLocale("en_US");
+        ScreenWindow w;
+        QVERIFY(w.load());
         // The visitors screen beneath, to see its rows take the language at their next filling.
         app->screenStack()->push(new VisitorsView);
         const auto trackingReply = [](const QString &active) {
@@ -362,8 +364,7 @@ private slots:
         };
         trackingReply("");
         app->screenStack()->push(new SettingsView);
-        ScreenWindow w;
-        QVERIFY(w.load());
+        QVERIFY(w.settle());
         QCOMPARE(w.item("titleLabel")->property("text").toString(), text("TAB_TITLE_REFRESH"));
         QCOMPARE(w.item("visitorTrackingIntervalInput")->property("text").toString(),
                  QString("15"));
@@ -429,7 +430,8 @@ private slots:
         w.savePicture("settings-alert");
 
         app->screenStack()->pop();
-        QTRY_VERIFY(w.item("inviteBtn"));
+        QVERIFY(w.settle());
+        QVERIFY(w.item("inviteBtn"));
         QCOMPARE(w.item("inviteBtn")->property("text").toString(), inviteBefore);
         trackingReply("0");
         QTRY_COMPARE(w.item("inviteBtn")->property("text").toString(), text("BTN_TITLE_INVITE"));

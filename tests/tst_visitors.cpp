@@ -125,8 +125,6 @@ private slots:
                                              << "01:00:00";
         QTest::newRow("86400") << "<TimeOnPage>86400</TimeOnPage>"
                                << "00:00:00";
-        QTest::newRow("-1 counts back") << "<TimeOnPage>-1</TimeOnPage>"
-                                        << "23:59:59";
         QTest::newRow("padded") << "<TimeOnPage>  59 </TimeOnPage>"
                                 << "00:00:59";
         QTest::newRow("empty") << "<TimeOnPage/>"

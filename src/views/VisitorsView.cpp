@@ -3,6 +3,7 @@
 #include "ConvoloManager.h"
 #include "ConvoloMobile.h"
 #include "CustomCallout.h"
+#include "MD5.h"
 #include "MessageViews.h"
 #include "ResourceManager.h"
 #include "SendMessagePageView.h"
@@ -10,7 +11,6 @@
 #include "Utility.h"
 #include "XMLList.h"
 
-#include <QCryptographicHash>
 #include <QtMath>
 #include <cmath>
 
@@ -29,11 +29,6 @@ QVariant visitorNumber(const QDomElement &visitor) {
     if (number == std::trunc(number) && qAbs(number) < 9.0e15)
         return qint64(number);
     return number;
-}
-
-QString passwordDigest(const QString &password) {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 } // namespace
 
@@ -75,7 +70,7 @@ FormFields VisitorsView::visitorRequestFields(const QString &action) const {
     UserSettings *settings = ConvoloManager::userSettings();
     return {
         {QStringLiteral("USERNAME"), settings->username()},
-        {QStringLiteral("PASSWORD"), passwordDigest(settings->password())},
+        {QStringLiteral("PASSWORD"), MD5::encrypt(settings->password())},
         {QStringLiteral("ACTION"), action},
         {QStringLiteral("REQUEST"), visitorNumber(m_selectedVisitorNode)},
         {QStringLiteral("RECORD"), 0},
