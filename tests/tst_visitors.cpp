@@ -1,18 +1,25 @@
+#include "AgentsView.h"
 #include "ConvoloManager.h"
 #include "ConvoloMobile.h"
 #include "CustomCallout.h"
 #include "DBManager.h"
 #include "HttpRespHandlers.h"
+#include "MD5.h"
+#include "MessageViews.h"
+#include "RecordingServer.h"
 #include "ResourceManager.h"
 #include "ScreenWindow.h"
 #include "SendMessagePageView.h"
 #include "TestEnv.h"
+#include "UserSettings.h"
+#include "VisitorTrackingManager.h"
 #include "VisitorsListItemRenderer.h"
 #include "VisitorsView.h"
 #include "XMLList.h"
 
 #include <QDomDocument>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -24,6 +31,29 @@ class TestVisitors : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    std::unique_ptr<RecordingServer> m_server;
+    const QString m_password = QStringLiteral("pässwörd \U0001F511");
+
+    static QList<CustomCallout *> panels() {
+        QList<CustomCallout *> list;
+        for (QObject *o : ConvoloMobile::instance()->openCallouts())
+            list << qobject_cast<CustomCallout *>(o);
+        return list;
+    }
+    // The visitors screen on the main stack, with a reply's visitors listed.
+    static VisitorsView *visitorsScreen(const QString &reply) {
+        auto *view = new VisitorsView;
+        ConvoloMobile::instance()->screenStack()->push(view);
+        trackingReply(reply);
+        return view;
+    }
+    static SendMessagePageView *messagePanel(VisitorsView *view) {
+        view->sendMessageBtnClickHandler();
+        CustomCallout *host = panels().value(0);
+        if (!host)
+            return nullptr;
+        return qobject_cast<SendMessagePageView *>(host->contentView());
+    }
 
     static QString stateText(const char *key) {
         return ConvoloMobile::instance()->resManager()->getString(QStringLiteral("resources"),
@@ -61,8 +91,16 @@ private slots:
     void init() {
         TestEnv::resetSingletons();
         DBManager::getInstance()->setDatabaseDirectory(m_dir.path());
-        ConvoloManager::getInstance();
+        m_server = std::make_unique<RecordingServer>();
+        UserSettings *settings = ConvoloManager::userSettings();
+        settings->setServerURL(m_server->url());
+        settings->setServerPath(QStringLiteral("chat/"));
+        settings->setUsername(QStringLiteral("ann@example.com"));
+        settings->setPassword(m_password);
+        settings->setAccountName(QStringLiteral("acme & co"));
+        ConvoloManager::getInstance()->setOperatorId(12);
     }
+    void cleanup() { m_server.reset(); }
 
     void stateFromActive_data() {
         QTest::addColumn<QString>("activeAttribute"); // the attribute as written in the reply
@@ -264,6 +302,200 @@ private slots:
         QVERIFY(view.selectedVisitorNode() == chosen);
     }
 
+    void trackingPollFillsTheList() {
+        m_server->setDefaultReply("visitors.php",
+                                  RecordingServer::Reply::xml(manyVisitors(3).toUtf8()));
+        VisitorTrackingManager::getInstance()->startVisitorTracking();
+        QTRY_COMPARE(visitors()->count(), 3);
+        QCOMPARE(visitors()->at(2).attribute("state"),
+                 stateText("VISITOR_TRACKING_STATE_BROWSING"));
+
+        // The state texts are looked up with each reply: a new language shows in the next one.
+        ConvoloMobile::instance()->resManager()->setLocale("es_ES");
+        m_server->setDefaultReply(
+            "visitors.php", RecordingServer::Reply::xml("<r><Visitor ID=\"1\" Active=\"3\"/>"
+                                                        "<Visitor ID=\"4\" Active=\"\"/></r>"));
+        VisitorTrackingManager::getInstance()->visitorTrackingTimer()->restartTimer();
+        QTRY_COMPARE(visitors()->count(), 2);
+        QCOMPARE(visitors()->at(0).attribute("state"),
+                 stateText("VISITOR_TRACKING_STATE_CHATTING"));
+        QCOMPARE(visitors()->at(1).attribute("state"),
+                 stateText("VISITOR_TRACKING_STATE_BROWSING"));
+        VisitorTrackingManager::getInstance()->stopVisitorTracking();
+        ConvoloMobile::instance()->resManager()->setLocale("en_US");
+    }
+
+    void requestsOnTheWire_data() {
+        QTest::addColumn<QString>("visitorId");
+        QTest::addColumn<QString>("message"); // empty: the invitation
+        QTest::addColumn<QString>("request");
+
+        QTest::newRow("invite") << "42"
+                                << ""
+                                << "42";
+        QTest::newRow("invite, leading zeros") << "007"
+                                               << ""
+                                               << "7";
+        QTest::newRow("message as typed") << "42"
+                                          << "  Hello & welcome\n  "
+                                          << "42";
+        QTest::newRow("message, leading zeros") << "0042"
+                                                << "+50% off?"
+                                                << "42";
+    }
+    void requestsOnTheWire() {
+        QFETCH(QString, visitorId);
+        QFETCH(QString, message);
+        QFETCH(QString, request);
+        VisitorsView *view = visitorsScreen("<r>" + visitorXml(visitorId, "1", "1") + "</r>");
+        view->visitorsListChangeHandler(0);
+        QStringList names = {"USERNAME", "PASSWORD", "ACTION",  "REQUEST",
+                             "RECORD",   "DATETIME", "ACCOUNT", "OPERATORID"};
+        if (message.isEmpty()) {
+            view->inviteChatBtnClickHandler();
+        } else {
+            SendMessagePageView *form = messagePanel(view);
+            QVERIFY(form);
+            form->setMessage(message);
+            form->sendBtnClickHandler();
+            names << "PMESSAGE";
+        }
+        QVERIFY(m_server->waitForRequest("visitors.php"));
+        const RecordingServer::Request sent = m_server->lastRequest("visitors.php");
+        QCOMPARE(sent.path, QString("/chat/services/visitors.php"));
+        QCOMPARE(sent.fieldNames(), names);
+        QCOMPARE(sent.field("USERNAME"), QString("ann@example.com"));
+        QCOMPARE(sent.field("PASSWORD"), MD5::encrypt(m_password));
+        QCOMPARE(sent.field("ACTION"), QString(message.isEmpty() ? "Initiate" : "pmessage"));
+        QCOMPARE(sent.field("REQUEST"), request);
+        QCOMPARE(sent.field("RECORD"), QString("0"));
+        QCOMPARE(sent.field("DATETIME"), QString(""));
+        QCOMPARE(sent.field("ACCOUNT"), QString("acme & co"));
+        QCOMPARE(sent.field("OPERATORID"), QString("12"));
+        if (!message.isEmpty())
+            QCOMPARE(sent.field("PMESSAGE"), message);
+    }
+
+    void invitationNoticeAtOnce_data() {
+        QTest::addColumn<bool>("serverUp");
+        QTest::newRow("server answers") << true;
+        QTest::newRow("server down") << false;
+    }
+    void invitationNoticeAtOnce() {
+        QFETCH(bool, serverUp);
+        if (!serverUp) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            const quint16 port = closed.serverPort();
+            closed.close();
+            ConvoloManager::userSettings()->setServerURL(QString("http://127.0.0.1:%1/").arg(port));
+        }
+        VisitorsView *view = visitorsScreen("<r>" + visitorXml("5", "1", "1") + "</r>");
+        // Without a selection nothing is sent and no notice opens.
+        view->inviteChatBtnClickHandler();
+        QVERIFY(panels().isEmpty());
+
+        view->visitorsListChangeHandler(0);
+        view->inviteChatBtnClickHandler();
+        QCOMPARE(panels().size(), 1);
+        QCOMPARE(panels().at(0)->firstViewClass(), QString("InformationView"));
+        QVERIFY(panels().at(0)->isModal());
+        QVERIFY(panels().at(0)->anchor() == view);
+        auto *notice = qobject_cast<InformationView *>(panels().at(0)->contentView());
+        QCOMPARE(notice->text(), stateText("LABEL_TITLE_INVITATION_SENT"));
+        if (serverUp)
+            QVERIFY(m_server->waitForRequest("visitors.php"));
+        QTest::qWait(100);
+        // The reply, or the failure, adds nothing.
+        QCOMPARE(panels().size(), 1);
+    }
+
+    void blankMessageIsNotSent_data() {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "   ";
+        QTest::newRow("blanks and line feeds") << " \n\t\n  \r\n";
+    }
+    void blankMessageIsNotSent() {
+        QFETCH(QString, message);
+        VisitorsView *view = visitorsScreen("<r>" + visitorXml("5", "1", "1") + "</r>");
+        view->visitorsListChangeHandler(0);
+        SendMessagePageView *form = messagePanel(view);
+        QVERIFY(form);
+        QCOMPARE(form->message(), QString());
+        form->setMessage(message);
+        form->sendBtnClickHandler();
+        QCOMPARE(panels().size(), 1);
+        // The first request the server sees is the one after the words are in.
+        form->setMessage("x");
+        form->sendBtnClickHandler();
+        QVERIFY(m_server->waitForRequest("visitors.php"));
+        QCOMPARE(m_server->requests("visitors.php").at(0).field("PMESSAGE"), QString("x"));
+    }
+
+    void messageGoesToTheVisitorSelectedBefore() {
+        VisitorsView *view =
+            visitorsScreen("<r>" + visitorXml("5", "1", "1") + visitorXml("6", "1", "1") + "</r>");
+        view->visitorsListChangeHandler(1);
+        SendMessagePageView *form = messagePanel(view);
+        QVERIFY(form);
+        // A refresh while the panel is open drops the visitor from the list.
+        trackingReply("<r>" + visitorXml("5", "2", "2") + visitorXml("7", "1", "1") + "</r>");
+        form->setMessage("Still there?");
+        form->sendBtnClickHandler();
+        QVERIFY(m_server->waitForRequest("visitors.php"));
+        QCOMPARE(m_server->lastRequest("visitors.php").field("REQUEST"), QString("6"));
+    }
+
+    void sendOnlyWhileTheVisitorsScreenIsActive() {
+        VisitorsView *view = visitorsScreen("<r>" + visitorXml("5", "1", "1") + "</r>");
+        view->visitorsListChangeHandler(0);
+        SendMessagePageView *form = messagePanel(view);
+        QVERIFY(form);
+        form->setMessage("Hello");
+        ConvoloMobile::instance()->screenStack()->push(new AgentsView);
+        form->sendBtnClickHandler();
+        QCOMPARE(panels().size(), 1);
+        form->cancelBtnClickHandler();
+        QVERIFY(panels().isEmpty());
+        // A sure request afterwards, to see that nothing went before it.
+        ConvoloMobile::instance()->screenStack()->pop();
+        view->inviteChatBtnClickHandler();
+        QVERIFY(m_server->waitForRequest("visitors.php"));
+        QCOMPARE(m_server->requests("visitors.php").at(0).field("ACTION"), QString("Initiate"));
+    }
+
+    void messageReplyNotice_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("reply") << 200 << true;
+        QTest::newRow("failure shows nothing") << 500 << false;
+    }
+    void messageReplyNotice() {
+        QFETCH(int, status);
+        QFETCH(bool, notice);
+        m_server->setDefaultReply("visitors.php", RecordingServer::Reply::xml("<ok/>", status));
+        VisitorsView *view = visitorsScreen("<r>" + visitorXml("5", "1", "1") + "</r>");
+        view->visitorsListChangeHandler(0);
+        SendMessagePageView *form = messagePanel(view);
+        QVERIFY(form);
+        QCOMPARE(panels().at(0)->errorText(), stateText("LABEL_TITLE_MESSAGE_SENT"));
+        form->setMessage("Hi");
+        form->sendBtnClickHandler();
+        QVERIFY(panels().isEmpty());
+        QVERIFY(m_server->waitForRequest("visitors.php"));
+        if (notice) {
+            QTRY_COMPARE(panels().size(), 1);
+            QCOMPARE(panels().at(0)->firstViewClass(), QString("InformationView"));
+            QVERIFY(panels().at(0)->isModal());
+            QCOMPARE(qobject_cast<InformationView *>(panels().at(0)->contentView())->text(),
+                     stateText("LABEL_TITLE_MESSAGE_SENT"));
+        } else {
+            QTest::qWait(200);
+            QVERIFY(panels().isEmpty());
+        }
+    }
+
     // The screen in the real window: a few hundred visitors, an invitation, a message.
     void visitorsScreenInAWindow() {
         ConvoloMobile *app = ConvoloMobile::instance();
@@ -291,9 +523,22 @@ private slots:
              {"captionLabel", "activityLabel", "urlLabel", "timeOnSiteAndPageLabel"})
             QCOMPARE(w.item(name, third)->property("textFormat").toInt(), int(Qt::PlainText));
 
-        w.click(w.item("inviteBtn", third));
+        const qreal thirdRowY = third->y();
+        // A refresh that reorders the list, and at once a touch on the third row's Invite.
+        QString reordered = QStringLiteral("<Visitors>");
+        for (int i = 300; i >= 1; --i)
+            reordered += visitorXml(QString::number(i), "10", "20");
+        trackingReply(reordered + "</Visitors>");
+        // What the third row shows once the new list is drawn is what its buttons act on.
+        QTRY_COMPARE(w.item("captionLabel", rowAt(2))->property("text").toString(),
+                     QString("#298"));
+        QCOMPARE(rowAt(2)->y(), thirdRowY);
+        w.click(w.item("inviteBtn", rowAt(2)));
         auto *view = qobject_cast<VisitorsView *>(app->activeView());
-        QCOMPARE(view->selectedVisitorId(), QString("3"));
+        QCOMPARE(view->selectedVisitorId(), QString("298"));
+        QVERIFY(m_server->waitForRequest("visitors.php"));
+        QCOMPARE(m_server->lastRequest("visitors.php").field("REQUEST"), QString("298"));
+        QCOMPARE(m_server->lastRequest("visitors.php").field("ACTION"), QString("Initiate"));
         QCOMPARE(app->openCallouts().size(), 1);
         auto *notice = qobject_cast<CustomCallout *>(app->openCallouts().at(0));
         QCOMPARE(notice->firstViewClass(), QString("InformationView"));
@@ -305,7 +550,7 @@ private slots:
         QTRY_COMPARE(app->openCallouts().size(), 0);
 
         w.click(w.item("sendMessageBtn", rowAt(4)));
-        QCOMPARE(view->selectedVisitorId(), QString("5"));
+        QCOMPARE(view->selectedVisitorId(), QString("296"));
         QTRY_VERIFY(w.item("messageTextArea"));
         QCOMPARE(w.item("messageTextArea")->property("text").toString(), QString());
         w.click(w.item("messageTextArea"));
@@ -315,6 +560,13 @@ private slots:
                  QString("  Can I help?  "));
         w.savePicture("visitors-message");
         w.click(w.item("sendBtn"));
+        QVERIFY(m_server->waitForRequest("visitors.php", 2));
+        QCOMPARE(m_server->lastRequest("visitors.php").field("PMESSAGE"),
+                 QString("  Can I help?  "));
+        QCOMPARE(m_server->lastRequest("visitors.php").field("REQUEST"), QString("296"));
+        // The reply's notice, closed by its button.
+        QTRY_VERIFY(w.item("closeBtn"));
+        w.click(w.item("closeBtn"));
         QTRY_COMPARE(app->openCallouts().size(), 0);
         w.savePicture("visitors");
         app->screenStack()->pop();
