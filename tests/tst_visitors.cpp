@@ -374,6 +374,8 @@ private slots:
         QCOMPARE(sent.field("OPERATORID"), QString("12"));
         if (!message.isEmpty())
             QCOMPARE(sent.field("PMESSAGE"), message);
+        // The invitation's notice at once, the message's with its reply.
+        QTRY_COMPARE(panels().size(), 1);
     }
 
     void invitationNoticeAtOnce_data() {

@@ -18,7 +18,7 @@ Item {
         Label {
             objectName: "captionLabel"
             //% "Message to the visitor"
-            text: qsTrId("VISITORS_MESSAGE_PANEL_CAPTION")
+            text: qsTrId("SEND_MESSAGE_CAPTION")
             font.bold: true
         }
         TextArea {
@@ -36,14 +36,14 @@ Item {
             Button {
                 objectName: "cancelBtn"
                 //% "Cancel"
-                text: qsTrId("VISITORS_MESSAGE_CANCEL")
+                text: qsTrId("BTN_TITLE_CANCEL")
                 flat: true
                 onClicked: panel.controller.cancelBtnClickHandler()
             }
             Button {
                 objectName: "sendBtn"
                 //% "Send"
-                text: qsTrId("VISITORS_MESSAGE_SEND")
+                text: qsTrId("BTN_TITLE_SEND")
                 highlighted: true
                 onClicked: panel.controller.sendBtnClickHandler()
             }

@@ -22,7 +22,7 @@ Item {
 
             Label {
                 //% "Language"
-                text: qsTrId("SETTINGS_LANGUAGE_CAPTION")
+                text: qsTrId("SETTINGS_LANGUAGE")
             }
             ComboBox {
                 objectName: "spinnerList"
@@ -36,15 +36,15 @@ Item {
             CheckBox {
                 objectName: "soundAlertOnNewChatRequestCheckBox"
                 Layout.topMargin: 12
-                //% "Sound on a new chat request"
-                text: qsTrId("SETTINGS_SOUND_ON_NEW_CHAT_REQUEST")
+                //% "Play a sound for a new chat request"
+                text: qsTrId("SETTINGS_SOUND_NEW_CHAT_REQUEST")
                 checked: tab.controller.settings.soundAlertOnNewChatRequestFlag
                 onToggled: tab.controller.settings.soundAlertOnNewChatRequestFlag = checked
             }
             CheckBox {
                 objectName: "soundAlertWhenNewChatMsgArrivedCheckBox"
-                //% "Sound on a new chat message"
-                text: qsTrId("SETTINGS_SOUND_ON_NEW_CHAT_MESSAGE")
+                //% "Play a sound for a new chat message"
+                text: qsTrId("SETTINGS_SOUND_NEW_CHAT_MESSAGE")
                 checked: tab.controller.settings.soundAlertWhenNewChatMsgArrivedFlag
                 onToggled: tab.controller.settings.soundAlertWhenNewChatMsgArrivedFlag = checked
             }
@@ -67,7 +67,7 @@ Item {
                 Button {
                     objectName: "saveConfigBtn"
                     //% "Save"
-                    text: qsTrId("SETTINGS_SAVE")
+                    text: qsTrId("BTN_TITLE_SAVE")
                     highlighted: true
                     onClicked: tab.controller.saveConfigBtnClickHandler()
                 }

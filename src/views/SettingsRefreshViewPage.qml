@@ -11,16 +11,12 @@ Item {
     function problemText(problem) {
         switch (problem) {
         case SettingsRefreshView.Empty:
-            //% "Enter a number of seconds."
-            return qsTrId("SETTINGS_INTERVAL_EMPTY")
         case SettingsRefreshView.NotANumber:
-            //% "This is not a number. Enter seconds, for example 15 or 2.5."
-            return qsTrId("SETTINGS_INTERVAL_NOT_A_NUMBER")
         case SettingsRefreshView.UnderOneSecond:
-            //% "The interval must be at least 1 second."
-            return qsTrId("SETTINGS_INTERVAL_UNDER_ONE_SECOND")
+            //% "Each interval must be a number of seconds, 1 or more."
+            return qsTrId("SETTINGS_INVALID_INTERVAL")
         case SettingsRefreshView.TooLong:
-            //% "The interval must be at most 4294967 seconds."
+            //% "An interval can be at most 4294967 seconds (about 49 days)."
             return qsTrId("SETTINGS_INTERVAL_TOO_LONG")
         default:
             return ""
@@ -40,8 +36,8 @@ Item {
             spacing: 4
 
             Label {
-                //% "Visitor tracking interval (seconds)"
-                text: qsTrId("SETTINGS_VISITOR_TRACKING_INTERVAL_CAPTION")
+                //% "Refresh the visitors every (seconds)"
+                text: qsTrId("SETTINGS_VISITOR_TRACKING_INTERVAL")
             }
             TextField {
                 objectName: "visitorTrackingIntervalInput"
@@ -61,8 +57,8 @@ Item {
 
             Label {
                 Layout.topMargin: 12
-                //% "Agents and sessions interval (seconds)"
-                text: qsTrId("SETTINGS_USER_INTERVAL_CAPTION")
+                //% "Refresh agents and chats every (seconds)"
+                text: qsTrId("SETTINGS_USER_INTERVAL")
             }
             TextField {
                 objectName: "userIntervalInput"
@@ -82,8 +78,8 @@ Item {
 
             Label {
                 Layout.topMargin: 12
-                //% "Chat interval (seconds)"
-                text: qsTrId("SETTINGS_CHAT_INTERVAL_CAPTION")
+                //% "Check for new chat messages every (seconds)"
+                text: qsTrId("SETTINGS_CHAT_INTERVAL")
             }
             TextField {
                 objectName: "chatIntervalInput"
@@ -112,7 +108,7 @@ Item {
                 Button {
                     objectName: "saveConfigBtn"
                     //% "Save"
-                    text: qsTrId("SETTINGS_SAVE")
+                    text: qsTrId("BTN_TITLE_SAVE")
                     highlighted: true
                     onClicked: tab.controller.saveConfigBtnClickHandler()
                 }

@@ -11,7 +11,7 @@ Page {
     Binding {
         target: page.controller
         property: "title"
-        //% "Visitors"
+        //% "Visitors on the site"
         value: qsTrId("VISITORS_TITLE")
     }
 
