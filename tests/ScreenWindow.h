@@ -79,6 +79,7 @@ public:
         QDir dir(QCoreApplication::applicationDirPath());
         dir.mkpath(QStringLiteral("artefacts"));
         const QString path = dir.filePath(QStringLiteral("artefacts/%1.png").arg(name));
+        QTest::qWait(400); // let a panel's opening fade finish
         m_window->grabWindow().save(path);
         return path;
     }

@@ -38,6 +38,7 @@ private slots:
     void init() {
         TestEnv::resetSingletons();
         DBManager::getInstance()->setDatabaseDirectory(m_dir.path());
+        ConvoloMobile::instance()->resManager()->setLocale(QStringLiteral("en_US"));
         ConvoloManager::getInstance()->setOperatorId(12);
     }
 

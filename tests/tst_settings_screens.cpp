@@ -64,6 +64,7 @@ private slots:
         TestEnv::resetSingletons();
         QFile::remove(m_dir.filePath(QStringLiteral("convolo.db")));
         DBManager::getInstance()->setDatabaseDirectory(m_dir.path());
+        ConvoloMobile::instance()->resManager()->setLocale(QStringLiteral("en_US"));
         Platform platform;
         m_idle = new FakeScreenIdle;
         platform.screenIdle = m_idle;
@@ -424,19 +425,19 @@ private slots:
             QVERIFY(!row->screenLightFlag());
         }
         // Bound captions switch at once; the title was copied and waits for the next switch.
-        QTRY_COMPARE(w.item("alertTabBtn")->property("text").toString(),
-                     qtTrId("SETTINGS_TAB_ALERT"));
+        QTRY_COMPARE(w.item("alertTabBtn")->property("text").toString(), QString("Alertas"));
         QCOMPARE(w.item("titleLabel")->property("text").toString(), titleBefore);
         w.savePicture("settings-alert");
 
         app->screenStack()->pop();
         QVERIFY(w.settle());
         QVERIFY(w.item("inviteBtn"));
+        QCOMPARE(inviteBefore, QString("Invite"));
         QCOMPARE(w.item("inviteBtn")->property("text").toString(), inviteBefore);
         trackingReply("0");
-        QTRY_COMPARE(w.item("inviteBtn")->property("text").toString(), text("BTN_TITLE_INVITE"));
+        QTRY_COMPARE(w.item("inviteBtn")->property("text").toString(), QString("Convidar"));
         QCOMPARE(w.item("activityLabel")->property("text").toString(),
-                 text("VISITOR_TRACKING_STATE_PENDING"));
+                 QString("Aguardando atendimento"));
         app->resManager()->setLocale("en_US");
     }
 

@@ -91,6 +91,7 @@ private slots:
     void init() {
         TestEnv::resetSingletons();
         DBManager::getInstance()->setDatabaseDirectory(m_dir.path());
+        ConvoloMobile::instance()->resManager()->setLocale(QStringLiteral("en_US"));
         m_server = std::make_unique<RecordingServer>();
         UserSettings *settings = ConvoloManager::userSettings();
         settings->setServerURL(m_server->url());
@@ -307,8 +308,8 @@ private slots:
                                   RecordingServer::Reply::xml(manyVisitors(3).toUtf8()));
         VisitorTrackingManager::getInstance()->startVisitorTracking();
         QTRY_COMPARE(visitors()->count(), 3);
-        QCOMPARE(visitors()->at(2).attribute("state"),
-                 stateText("VISITOR_TRACKING_STATE_BROWSING"));
+        QCOMPARE(visitors()->at(2).attribute("state"), QString("Browsing"));
+        QCOMPARE(m_server->lastRequest("visitors.php").field("LANGUAGE"), QString("en"));
 
         // The state texts are looked up with each reply: a new language shows in the next one.
         ConvoloMobile::instance()->resManager()->setLocale("es_ES");
@@ -317,10 +318,8 @@ private slots:
                                                         "<Visitor ID=\"4\" Active=\"\"/></r>"));
         VisitorTrackingManager::getInstance()->visitorTrackingTimer()->restartTimer();
         QTRY_COMPARE(visitors()->count(), 2);
-        QCOMPARE(visitors()->at(0).attribute("state"),
-                 stateText("VISITOR_TRACKING_STATE_CHATTING"));
-        QCOMPARE(visitors()->at(1).attribute("state"),
-                 stateText("VISITOR_TRACKING_STATE_BROWSING"));
+        QCOMPARE(visitors()->at(0).attribute("state"), QString("Chateando"));
+        QCOMPARE(visitors()->at(1).attribute("state"), QString("Navegando"));
         VisitorTrackingManager::getInstance()->stopVisitorTracking();
         ConvoloMobile::instance()->resManager()->setLocale("en_US");
     }
