@@ -4,6 +4,7 @@
 #include "DBManager.h"
 #include "HttpRespHandlers.h"
 #include "Platform.h"
+#include "RecordingServer.h"
 #include "ResourceManager.h"
 #include "ScreenIdle.h"
 #include "ScreenWindow.h"
@@ -198,16 +199,27 @@ private slots:
     }
 
     void saveAppliesToEveryTimer() {
+        RecordingServer server;
+        settings()->setServerURL(server.url());
+        settings()->setServerPath(QStringLiteral("chat/"));
+        server.setDefaultReply("chat.php", RecordingServer::Reply::neverAnswer());
+        server.setDefaultReply("users.php", RecordingServer::Reply::neverAnswer());
         auto &timers = ConvoloMobile::instance()->chatTimersDictionary();
-        auto *running = new ChatTimer;
-        auto *stopped = new ChatTimer;
-        timers.insert(1, running);
-        timers.insert(2, stopped);
-        running->startTimer();
+        QList<ChatTimer *> chats;
+        for (const int session : {1, 2, 3}) {
+            auto *timer = new ChatTimer;
+            timer->setChatSessionId(session);
+            timers.insert(session, timer);
+            chats << timer;
+        }
+        chats[0]->startTimer();
+        chats[2]->startTimer(); // session 2 stays stopped
         VisitorTrackingTimer *tracking =
             VisitorTrackingManager::getInstance()->visitorTrackingTimer();
         UserTimer *users = UsersManager::getInstance()->userTimer();
         users->startTimer();
+        QVERIFY(server.waitForRequest("chat.php", 2));
+        QVERIFY(server.waitForRequest("users.php", 1));
 
         SettingsView view;
         view.refreshView()->setVisitorTrackingInterval("30");
@@ -223,20 +235,31 @@ private slots:
         QCOMPARE(settings()->chatTimerInterval(), 2500u);
         QCOMPARE(tracking->tickInterval(), 30000u);
         QCOMPARE(users->tickInterval(), 20000u);
-        QCOMPARE(running->tickInterval(), 2500u);
-        QCOMPARE(stopped->tickInterval(), 2500u);
-        // A stopped timer only keeps the value for its next start.
+        for (ChatTimer *chat : chats)
+            QCOMPARE(chat->tickInterval(), 2500u);
+        // Running timers poll at once, a poll still outstanding or not; stopped ones only keep
+        // the value for their next start.
+        QVERIFY(server.waitForRequest("chat.php", 4));
+        QVERIFY(server.waitForRequest("users.php", 2));
+        QStringList polledAfterSave;
+        for (const auto &request : server.requests("chat.php").mid(2))
+            polledAfterSave << request.field("ID");
+        polledAfterSave.sort();
+        QCOMPARE(polledAfterSave, QStringList({"1", "3"}));
         QVERIFY(!tracking->isRunning());
-        QVERIFY(!stopped->isRunning());
-        QVERIFY(running->isRunning());
-        QVERIFY(users->isRunning());
+        QVERIFY(!chats[1]->isRunning());
+        QCOMPARE(server.requestCount("visitors.php"), 0);
         const auto row = stored();
         QVERIFY(row);
         QCOMPARE(row->chatTimerInterval(), 2500u);
         QCOMPARE(row->userTimerInterval(), 20000u);
         QCOMPARE(row->visitorTrackingTimerInterval(), 30000u);
         users->stopTimer();
-        running->stopTimer();
+        for (ChatTimer *chat : chats) {
+            chat->stopTimer();
+            timers.remove(qint64(chat->chatSessionId()));
+            delete chat;
+        }
     }
 
     void leavingWithoutSaveKeepsEverything() {
