@@ -508,7 +508,12 @@ private slots:
         QCOMPARE(list->property("count").toInt(), 0);
         QVERIFY(w.item("noVisitorsLabel"));
 
-        trackingReply(manyVisitors(300));
+        // A few hundred visitors from the server, by the tracking poll.
+        m_server->setDefaultReply("visitors.php",
+                                  RecordingServer::Reply::xml(manyVisitors(300).toUtf8()));
+        VisitorTrackingTimer *tracking =
+            VisitorTrackingManager::getInstance()->visitorTrackingTimer();
+        tracking->startTimer();
         QTRY_COMPARE(list->property("count").toInt(), 300);
         const auto rowAt = [&](int index) {
             QQuickItem *row = nullptr;
@@ -529,7 +534,12 @@ private slots:
         QString reordered = QStringLiteral("<Visitors>");
         for (int i = 300; i >= 1; --i)
             reordered += visitorXml(QString::number(i), "10", "20");
-        trackingReply(reordered + "</Visitors>");
+        m_server->setDefaultReply(
+            "visitors.php", RecordingServer::Reply::xml((reordered + "</Visitors>").toUtf8()));
+        tracking->restartTimer();
+        QTRY_COMPARE(visitors()->at(0).attribute("ID"), QString("300"));
+        tracking->stopTimer();
+        m_server->reset();
         // What the third row shows once the new list is drawn is what its buttons act on.
         QTRY_COMPARE(w.item("captionLabel", rowAt(2))->property("text").toString(),
                      QString("#298"));

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Convolo
 
@@ -55,19 +56,19 @@ Rectangle {
                 font.pixelSize: 12
                 opacity: 0.7
             }
-            Button {
+            CustomButtonSkinRow {
                 objectName: "inviteBtn"
                 text: renderer.inviteBtnLabel
-                flat: true
+                chromeColor: Material.color(Material.Teal)
                 onClicked: {
                     visitorRow.view.visitorsListChangeHandler(visitorRow.index)
                     visitorRow.view.inviteChatBtnClickHandler()
                 }
             }
-            Button {
+            CustomButtonSkinRow {
                 objectName: "sendMessageBtn"
                 text: renderer.sendMessageBtnLabel
-                flat: true
+                chromeColor: Material.color(Material.BlueGrey)
                 onClicked: {
                     visitorRow.view.visitorsListChangeHandler(visitorRow.index)
                     visitorRow.view.sendMessageBtnClickHandler()
