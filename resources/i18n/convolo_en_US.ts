@@ -379,5 +379,9 @@
         <source>No visitors on the site right now</source>
         <translation>No visitors on the site right now</translation>
     </message>
+    <message id="SIGN_IN_EMPTY_REPLY">
+        <source>The server sent an empty reply.</source>
+        <translation>The server sent an empty reply.</translation>
+    </message>
 </context>
 </TS>

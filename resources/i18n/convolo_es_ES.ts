@@ -379,5 +379,9 @@
         <source>No visitors on the site right now</source>
         <translation>Ahora mismo no hay visitantes en la web</translation>
     </message>
+    <message id="SIGN_IN_EMPTY_REPLY">
+        <source>The server sent an empty reply.</source>
+        <translation>El servidor ha enviado una respuesta vacía.</translation>
+    </message>
 </context>
 </TS>

@@ -379,5 +379,9 @@
         <source>No visitors on the site right now</source>
         <translation>Nenhum visitante no site agora</translation>
     </message>
+    <message id="SIGN_IN_EMPTY_REPLY">
+        <source>The server sent an empty reply.</source>
+        <translation>O servidor mandou uma resposta vazia.</translation>
+    </message>
 </context>
 </TS>
