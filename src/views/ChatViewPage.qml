@@ -1,8 +1,125 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Convolo
 
+// The chat screen: the history, the message input and the four actions.
 Page {
     id: page
     required property ChatView controller
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 6
+
+        RowLayout {
+            Layout.fillWidth: true
+            Label {
+                //% "Language:"
+                text: qsTrId("CHAT_LANGUAGE_CAPTION")
+                color: "#607d8b"
+            }
+            Label {
+                objectName: "languageLabel"
+                Layout.fillWidth: true
+                text: page.controller.language
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+            }
+        }
+
+        ListView {
+            id: history
+            objectName: "chatHistoryTxtArea"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            model: page.controller.chatHistory
+            // Follow the conversation unless the operator scrolled back to read.
+            property bool followEnd: true
+            onMovementEnded: followEnd = atYEnd
+            onCountChanged: if (followEnd) toEnd.restart()
+            Timer {
+                id: toEnd
+                interval: 0
+                onTriggered: history.positionViewAtEnd()
+            }
+            ScrollBar.vertical: ScrollBar {}
+            delegate: TextEdit {
+                required property string line
+                width: ListView.view.width
+                text: line
+                textFormat: TextEdit.PlainText
+                wrapMode: TextEdit.Wrap
+                readOnly: true
+                selectByMouse: true
+                font.pixelSize: 15
+                bottomPadding: 4
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            TextField {
+                objectName: "chatToBeSentTxtInput"
+                Layout.fillWidth: true
+                //% "Type a message"
+                placeholderText: qsTrId("CHAT_INPUT_PLACEHOLDER")
+                text: page.controller.chatToBeSentText
+                onTextEdited: page.controller.chatToBeSentText = text
+                Keys.onReleased: (event) => page.controller.chatToBeSentTxtInputKeyUpHandler(event.key)
+            }
+            Button {
+                objectName: "sendChatBtn"
+                enabled: page.controller.sendBtnEnableFlag
+                //% "Send"
+                text: qsTrId("CHAT_SEND")
+                onClicked: page.controller.sendChatBtnClickHandler()
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            ToolButton {
+                objectName: "pushBtn"
+                Layout.fillWidth: true
+                icon.source: page.controller.icon("chat_session_push")
+                //% "Push page"
+                text: qsTrId("CHAT_PUSH_PAGE")
+                display: AbstractButton.TextUnderIcon
+                onClicked: page.controller.pushBtnClickHandler()
+            }
+            ToolButton {
+                objectName: "sendLinkBtn"
+                Layout.fillWidth: true
+                icon.source: page.controller.icon("chat_session_send_link")
+                //% "Send link"
+                text: qsTrId("CHAT_SEND_LINK")
+                display: AbstractButton.TextUnderIcon
+                onClicked: page.controller.sendLinkBtnClickHandler()
+            }
+            ToolButton {
+                objectName: "terminateChatBtn"
+                Layout.fillWidth: true
+                icon.source: page.controller.icon("chat_session_kill")
+                //% "End chat"
+                text: qsTrId("CHAT_TERMINATE")
+                display: AbstractButton.TextUnderIcon
+                onClicked: page.controller.terminateChatBtnClickHandler()
+            }
+            ToolButton {
+                objectName: "closeChatBtn"
+                Layout.fillWidth: true
+                icon.source: page.controller.icon("chat_session_close")
+                //% "Close"
+                text: qsTrId("CHAT_CLOSE")
+                display: AbstractButton.TextUnderIcon
+                onClicked: page.controller.closeChatBtnClickHandler()
+            }
+        }
+    }
 }
