@@ -4,6 +4,7 @@
 #include "ConvoloManager.h"
 #include "CustomCallout.h"
 #include "DeviceInfo.h"
+#include "LocalStore.h"
 #include "NetworkMonitor.h"
 #include "PushService.h"
 #include "ResourceManager.h"
@@ -125,6 +126,8 @@ void ConvoloMobile::start() {
 }
 
 void ConvoloMobile::registerForPush() {
+    // A run records no token until this run's registration succeeds.
+    Constants::DEVICE_TOKEN_ID.clear();
     PushService *push = m_platform.push;
     if (!push)
         return;
@@ -135,19 +138,23 @@ void ConvoloMobile::registerForPush() {
             push->unregisterApplication();
             return;
         }
-        QSettings store;
-        const bool askedOnce = store.value(kHasRequestedPermissionsOnce, false).toBool();
+        const auto store = LocalStore::open();
+        const bool askedOnce = store->value(kHasRequestedPermissionsOnce, false).toBool();
         if (!push->isSupported())
             return;
+        // Not enabled: only the first registration may ask the user.
         if (!push->isEnabled() && askedOnce)
             return;
         if (!askedOnce) {
-            store.setValue(kHasRequestedPermissionsOnce, true);
-            store.sync();
+            store->setValue(kHasRequestedPermissionsOnce, true);
+            store->sync();
+            if (store->status() != QSettings::NoError)
+                return;
         }
-        connect(
-            push, &PushService::registrationSucceeded, this,
-            [](const QString &token) { Constants::DEVICE_TOKEN_ID = token; }, Qt::UniqueConnection);
+        // Of the service's notices only the token is used; failures and received
+        // notifications leave everything as it is.
+        connect(push, &PushService::registrationSucceeded, this,
+                [](const QString &token) { Constants::DEVICE_TOKEN_ID = token; });
         push->registerWithSenderId(Constants::GCM_SENDER_ID);
     } catch (...) {
     }

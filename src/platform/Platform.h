@@ -19,6 +19,6 @@ struct Platform {
     std::function<NetworkMonitor *(const QString &address)> makeNetworkMonitor;
 };
 
-// The platform of this desktop build (Linux: D-Bus screen saver, HTTP reachability, the
-// primary screen's density).
+// The platform of this desktop build: no push service, the session's D-Bus screen saver, HTTP
+// reachability checks and the primary screen's facts.
 Platform desktopPlatform();

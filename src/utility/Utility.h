@@ -16,7 +16,7 @@ public:
     // or blank code or when nothing matches.
     static std::optional<LanguageObj> getLanguageObjByLanguageCode(const QString &code);
 
-    // Picture variant folder for a density class: low_resolution up to 200 dpi,
+    // Picture variant folder for a density class: low_resolution below 200 dpi,
     // medium_resolution up to 280, high_resolution above (today's phones are 480 and more).
     // Empty for a density that is not positive.
     static QString densityVariant(int densityClass);
