@@ -1,4 +1,5 @@
 #include "ChatView.h"
+#include "Constants.h"
 #include "ConvoloManager.h"
 #include "ConvoloMobile.h"
 #include "CustomCallout.h"
@@ -7,9 +8,6 @@
 #include "Utility.h"
 
 namespace {
-constexpr int kMsgTypePushUrl = 4;
-constexpr int kMsgTypeSendLink = 6;
-
 // The chat the panel acts on: the active screen of the main stack, when it is a chat screen.
 ChatView *activeChat() {
     return qobject_cast<ChatView *>(ConvoloMobile::instance()->activeView());
@@ -49,7 +47,7 @@ void PushPageView::okBtnClickHandler() {
     const QString address = m_linkURL.trimmed();
     if (!chat || address.isEmpty())
         return;
-    sendToChat(chat, address, kMsgTypePushUrl);
+    sendToChat(chat, address, Constants::MSG_TYPE_PUSH_URL);
     closeHost(this);
 }
 
@@ -87,7 +85,7 @@ void SendLinkView::okBtnClickHandler() {
     const QString message = buildMessage(m_linkURL, m_linkDesc).trimmed();
     if (message.isEmpty())
         return;
-    sendToChat(chat, message, kMsgTypeSendLink);
+    sendToChat(chat, message, Constants::MSG_TYPE_SEND_LINK);
     closeHost(this);
 }
 

@@ -3,14 +3,13 @@
 #include "ConvoloManager.h"
 #include "ConvoloMobile.h"
 #include "CustomCallout.h"
+#include "MD5.h"
 #include "SessionsView.h"
 #include "SessionsViewEntry.h"
 #include "SessionsViewLists.h"
 #include "UserSettings.h"
 #include "Utility.h"
 #include "XMLList.h"
-
-#include <QCryptographicHash>
 
 TransferView::TransferView(QObject *parent)
     : View(parent) {
@@ -57,10 +56,7 @@ void TransferView::okBtnClickHandler() {
     UserSettings *settings = ConvoloManager::userSettings();
     Utility::sendUserTransferRequest({
         {QStringLiteral("USERNAME"), settings->username()},
-        {QStringLiteral("PASSWORD"),
-         QString::fromLatin1(
-             QCryptographicHash::hash(settings->password().toUtf8(), QCryptographicHash::Md5)
-                 .toHex())},
+        {QStringLiteral("PASSWORD"), MD5::encrypt(settings->password())},
         {QStringLiteral("ACTION"), QStringLiteral("Transfer")},
         {QStringLiteral("TRANSFER"), m_selectedAgentId},
         {QStringLiteral("ID"), SessionEntry::idText(chat)},

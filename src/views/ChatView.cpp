@@ -2,6 +2,7 @@
 
 #include "ChatTimer.h"
 #include "ChatViewHistory.h"
+#include "Constants.h"
 #include "ConvoloManager.h"
 #include "ConvoloMobile.h"
 #include "CustomCallout.h"
@@ -21,9 +22,6 @@
 #include <QHash>
 
 namespace {
-const QString kChatScript = QStringLiteral("services/chat.php");
-const QString kHttpPost = QStringLiteral("Post");
-constexpr int kMsgTypeText = 1;
 constexpr int kPleaseWaitCloseMs = 3000;
 
 QString resourceText(const char *key) {
@@ -174,7 +172,7 @@ void ChatView::sendChatRequest() {
             timer->setIsRequestCompleted(true);
     };
     HttpReqHandler().invokeHttpService(
-        Utility::serviceUrl(kChatScript), kHttpPost, fields,
+        Utility::serviceUrl(Constants::SERVER_SERVICES_CHAT), Constants::HTTP_POST, fields,
         [self, orphaned](const QDomDocument &reply) {
             if (self)
                 self->chatReceivedResultHandler(reply);
@@ -283,7 +281,7 @@ void ChatView::sendText() {
         {QStringLiteral("ID"), m_chatSessionId},
         {QStringLiteral("MESSAGE"), message},
         {QStringLiteral("STAFF"), 0},
-        {QStringLiteral("TYPE"), kMsgTypeText},
+        {QStringLiteral("TYPE"), Constants::MSG_TYPE_TEXT},
         {QStringLiteral("NAME"), QString()},
         {QStringLiteral("CONTENT"), QString()},
         {QStringLiteral("OPERATORID"), ConvoloManager::getInstance()->operatorId()},
