@@ -12,9 +12,9 @@
 #include <limits>
 #include <memory>
 
+namespace {
 Q_LOGGING_CATEGORY(lcNet, "convolo.net", QtWarningMsg)
 
-namespace {
 QNetworkAccessManager *s_manager = nullptr;
 int s_timeout = 30000;
 
