@@ -94,9 +94,10 @@ private slots:
     // refreshes again, and so does coming back to the screen on that tab.
     void tabsTitlesAndRefresh() {
         UserTimer *userTimer = UsersManager::getInstance()->userTimer();
+        f.server->setDefaultReply(QStringLiteral("users.php"),
+                                  RecordingServer::Reply::neverAnswer());
         userTimer->startTimer();
         QVERIFY(f.server->waitForRequest(QStringLiteral("users.php")));
-        QTest::qWait(200); // its reply handled
         f.server->reset();
         f.server->setDefaultReply(QStringLiteral("users.php"),
                                   RecordingServer::Reply::xml(lists()).withDelay(200));

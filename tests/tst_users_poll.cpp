@@ -254,6 +254,8 @@ private slots:
         QFETCH(bool, answered);
         UserTimer *userTimer = UsersManager::getInstance()->userTimer();
         QVERIFY(!userTimer->isRunning());
+        f.server->setDefaultReply(QStringLiteral("users.php"),
+                                  RecordingServer::Reply::neverAnswer());
         f.server->queueReply(QStringLiteral("users.php"),
                              answered ? RecordingServer::Reply::xml(f.usersXml({"12:Bob"}))
                                       : RecordingServer::Reply::plain(500));
