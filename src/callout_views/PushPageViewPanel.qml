@@ -16,8 +16,15 @@ Item {
         spacing: 8
 
         Label {
-            //% "Page address"
-            text: qsTrId("CHAT_PUSH_PAGE_URL_CAPTION")
+            //% "Push a page"
+            text: qsTrId("PUSH_PAGE_TITLE")
+            font.bold: true
+        }
+        Label {
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            //% "Address of the page to open for the visitor"
+            text: qsTrId("PUSH_PAGE_URL")
         }
         TextField {
             objectName: "linkURLTxtInput"
@@ -31,13 +38,13 @@ Item {
             Button {
                 objectName: "cancelBtn"
                 //% "Cancel"
-                text: qsTrId("CHAT_PUSH_PAGE_CANCEL")
+                text: qsTrId("BTN_TITLE_CANCEL")
                 onClicked: panel.controller.cancelBtnClickHandler()
             }
             Button {
                 objectName: "okBtn"
-                //% "Push"
-                text: qsTrId("CHAT_PUSH_PAGE_OK")
+                //% "OK"
+                text: qsTrId("BTN_TITLE_OK")
                 onClicked: panel.controller.okBtnClickHandler()
             }
         }

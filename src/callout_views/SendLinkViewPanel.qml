@@ -16,8 +16,13 @@ Item {
         spacing: 8
 
         Label {
+            //% "Send a link"
+            text: qsTrId("SEND_LINK_TITLE")
+            font.bold: true
+        }
+        Label {
             //% "Link address"
-            text: qsTrId("CHAT_SEND_LINK_URL_CAPTION")
+            text: qsTrId("SEND_LINK_URL")
         }
         TextField {
             objectName: "linkURLTxtInput"
@@ -28,7 +33,7 @@ Item {
         }
         Label {
             //% "Link text"
-            text: qsTrId("CHAT_SEND_LINK_DESC_CAPTION")
+            text: qsTrId("SEND_LINK_DESC")
         }
         TextField {
             objectName: "linkDescTxtInput"
@@ -41,13 +46,13 @@ Item {
             Button {
                 objectName: "cancelBtn"
                 //% "Cancel"
-                text: qsTrId("CHAT_SEND_LINK_CANCEL")
+                text: qsTrId("BTN_TITLE_CANCEL")
                 onClicked: panel.controller.cancelBtnClickHandler()
             }
             Button {
                 objectName: "okBtn"
-                //% "Send"
-                text: qsTrId("CHAT_SEND_LINK_OK")
+                //% "OK"
+                text: qsTrId("BTN_TITLE_OK")
                 onClicked: panel.controller.okBtnClickHandler()
             }
         }

@@ -29,13 +29,13 @@ Item {
             Button {
                 objectName: "noBtn"
                 //% "No"
-                text: qsTrId("CHAT_TERMINATE_NO")
+                text: qsTrId("BTN_TITLE_NO")
                 onClicked: panel.controller.noBtnClickHandler()
             }
             Button {
                 objectName: "yesBtn"
                 //% "Yes"
-                text: qsTrId("CHAT_TERMINATE_YES")
+                text: qsTrId("BTN_TITLE_YES")
                 onClicked: panel.controller.yesBtnClickHandler()
             }
         }

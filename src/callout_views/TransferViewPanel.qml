@@ -21,8 +21,8 @@ Item {
             Layout.fillWidth: true
             Label {
                 Layout.fillWidth: true
-                //% "Transfer to"
-                text: qsTrId("TRANSFER_CAPTION")
+                //% "Transfer chat"
+                text: qsTrId("TRANSFER_TITLE")
                 font.bold: true
             }
             BusyIndicator {
@@ -32,6 +32,12 @@ Item {
                 Layout.preferredHeight: 28
                 Layout.preferredWidth: 28
             }
+        }
+        Label {
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            //% "Choose the agent who takes over this chat"
+            text: qsTrId("TRANSFER_CAPTION")
         }
         ListView {
             objectName: "onlineAgentsSpinnerList"
@@ -65,13 +71,13 @@ Item {
             Button {
                 objectName: "cancelBtn"
                 //% "Cancel"
-                text: qsTrId("TRANSFER_CANCEL")
+                text: qsTrId("BTN_TITLE_CANCEL")
                 onClicked: panel.controller.cancelBtnClickHandler()
             }
             Button {
                 objectName: "okBtn"
-                //% "Transfer"
-                text: qsTrId("TRANSFER_OK")
+                //% "OK"
+                text: qsTrId("BTN_TITLE_OK")
                 onClicked: panel.controller.okBtnClickHandler()
             }
         }

@@ -40,12 +40,12 @@ ItemDelegate {
             Layout.preferredHeight: 24
             fillMode: Image.PreserveAspectFit
         }
-        Button {
+        CustomButtonSkinRow {
             objectName: "chatBtn"
             text: renderer.chatBtnLabel
             onClicked: renderer.chatBtnClickHandler()
         }
-        Button {
+        CustomButtonSkinRow {
             objectName: "transferVisitorBtn"
             text: renderer.transferVisitorBtnLabel
             onClicked: renderer.transferVisitorBtnClickHandler()

@@ -31,7 +31,7 @@ ItemDelegate {
             textFormat: Text.PlainText
             elide: Text.ElideRight
         }
-        Button {
+        CustomButtonSkinRow {
             objectName: "acceptBtn"
             visible: renderer.acceptBtnVisible
             text: renderer.acceptBtnLabel

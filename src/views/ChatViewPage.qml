@@ -15,20 +15,14 @@ Page {
         anchors.margins: 8
         spacing: 6
 
-        RowLayout {
+        Label {
+            objectName: "languageLabel"
             Layout.fillWidth: true
-            Label {
-                //% "Language:"
-                text: qsTrId("CHAT_LANGUAGE_CAPTION")
-                color: "#607d8b"
-            }
-            Label {
-                objectName: "languageLabel"
-                Layout.fillWidth: true
-                text: page.controller.language
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-            }
+            //% "Language: %1"
+            text: qsTrId("CHAT_VISITOR_LANGUAGE").arg(page.controller.language)
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: "#607d8b"
         }
 
         ListView {
@@ -66,8 +60,8 @@ Page {
             TextField {
                 objectName: "chatToBeSentTxtInput"
                 Layout.fillWidth: true
-                //% "Type a message"
-                placeholderText: qsTrId("CHAT_INPUT_PLACEHOLDER")
+                //% "Write a message"
+                placeholderText: qsTrId("CHAT_MESSAGE_PLACEHOLDER")
                 text: page.controller.chatToBeSentText
                 onTextEdited: page.controller.chatToBeSentText = text
                 Keys.onReleased: (event) => page.controller.chatToBeSentTxtInputKeyUpHandler(event.key)
@@ -76,7 +70,7 @@ Page {
                 objectName: "sendChatBtn"
                 enabled: page.controller.sendBtnEnableFlag
                 //% "Send"
-                text: qsTrId("CHAT_SEND")
+                text: qsTrId("BTN_TITLE_SEND")
                 onClicked: page.controller.sendChatBtnClickHandler()
             }
         }
@@ -88,8 +82,8 @@ Page {
                 objectName: "pushBtn"
                 Layout.fillWidth: true
                 icon.source: page.controller.icon("chat_session_push")
-                //% "Push page"
-                text: qsTrId("CHAT_PUSH_PAGE")
+                //% "Push a page"
+                text: qsTrId("CHAT_PUSH")
                 display: AbstractButton.TextUnderIcon
                 onClicked: page.controller.pushBtnClickHandler()
             }
@@ -97,7 +91,7 @@ Page {
                 objectName: "sendLinkBtn"
                 Layout.fillWidth: true
                 icon.source: page.controller.icon("chat_session_send_link")
-                //% "Send link"
+                //% "Send a link"
                 text: qsTrId("CHAT_SEND_LINK")
                 display: AbstractButton.TextUnderIcon
                 onClicked: page.controller.sendLinkBtnClickHandler()

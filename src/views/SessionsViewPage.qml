@@ -18,7 +18,7 @@ Page {
 
         TabButton {
             objectName: "onlineTabBtn"
-            //% "Online"
+            //% "In progress"
             text: qsTrId("SESSIONS_TAB_ONLINE")
         }
         TabButton {
