@@ -123,7 +123,9 @@ ApplicationWindow {
         delegate: CalloutPopup {
             required property CustomCallout modelData
             host: modelData
-            parent: Overlay.overlay
+            // A popup made by an Instantiator has no window of its own to ask for the overlay;
+            // an item of the window places it in that window's overlay.
+            parent: window.contentItem
         }
     }
 

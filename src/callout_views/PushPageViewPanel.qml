@@ -7,6 +7,7 @@ import Convolo
 Item {
     id: panel
     required property PushPageView controller
+    objectName: "PushPageViewPanel"
     implicitWidth: 280
     implicitHeight: column.implicitHeight
 

@@ -7,6 +7,7 @@ import Convolo
 Item {
     id: panel
     required property SendLinkView controller
+    objectName: "SendLinkViewPanel"
     implicitWidth: 280
     implicitHeight: column.implicitHeight
 

@@ -7,6 +7,7 @@ import Convolo
 Item {
     id: panel
     required property TerminateChatConfirmationView controller
+    objectName: "TerminateChatConfirmationViewPanel"
     implicitWidth: 280
     implicitHeight: column.implicitHeight
 

@@ -9,6 +9,7 @@ import Convolo
 Item {
     id: panel
     required property TransferView controller
+    objectName: "TransferViewPanel"
     implicitWidth: 280
     implicitHeight: column.implicitHeight
 

@@ -8,6 +8,7 @@ import Convolo
 // The chat screen: the history, the message input and the four actions.
 Page {
     id: page
+    // May turn null while the page slides away after its screen was popped.
     required property ChatView controller
 
     ColumnLayout {
@@ -19,7 +20,7 @@ Page {
             objectName: "languageLabel"
             Layout.fillWidth: true
             //% "Language: %1"
-            text: qsTrId("CHAT_VISITOR_LANGUAGE").arg(page.controller.language)
+            text: qsTrId("CHAT_VISITOR_LANGUAGE").arg(page.controller?.language ?? "")
             textFormat: Text.PlainText
             elide: Text.ElideRight
             color: "#607d8b"
@@ -31,7 +32,7 @@ Page {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            model: page.controller.chatHistory
+            model: page.controller?.chatHistory ?? null
             // Follow the conversation unless the operator scrolled back to read.
             property bool followEnd: true
             onMovementEnded: followEnd = atYEnd
@@ -62,13 +63,13 @@ Page {
                 Layout.fillWidth: true
                 //% "Write a message"
                 placeholderText: qsTrId("CHAT_MESSAGE_PLACEHOLDER")
-                text: page.controller.chatToBeSentText
+                text: page.controller?.chatToBeSentText ?? ""
                 onTextEdited: page.controller.chatToBeSentText = text
                 Keys.onReleased: (event) => page.controller.chatToBeSentTxtInputKeyUpHandler(event.key)
             }
             Button {
                 objectName: "sendChatBtn"
-                enabled: page.controller.sendBtnEnableFlag
+                enabled: page.controller?.sendBtnEnableFlag ?? false
                 //% "Send"
                 text: qsTrId("BTN_TITLE_SEND")
                 onClicked: page.controller.sendChatBtnClickHandler()
@@ -81,7 +82,7 @@ Page {
             ToolButton {
                 objectName: "pushBtn"
                 Layout.fillWidth: true
-                icon.source: page.controller.icon("chat_session_push")
+                icon.source: page.controller?.icon("chat_session_push") ?? ""
                 //% "Push a page"
                 text: qsTrId("CHAT_PUSH")
                 display: AbstractButton.TextUnderIcon
@@ -90,7 +91,7 @@ Page {
             ToolButton {
                 objectName: "sendLinkBtn"
                 Layout.fillWidth: true
-                icon.source: page.controller.icon("chat_session_send_link")
+                icon.source: page.controller?.icon("chat_session_send_link") ?? ""
                 //% "Send a link"
                 text: qsTrId("CHAT_SEND_LINK")
                 display: AbstractButton.TextUnderIcon
@@ -99,7 +100,7 @@ Page {
             ToolButton {
                 objectName: "terminateChatBtn"
                 Layout.fillWidth: true
-                icon.source: page.controller.icon("chat_session_kill")
+                icon.source: page.controller?.icon("chat_session_kill") ?? ""
                 //% "End chat"
                 text: qsTrId("CHAT_TERMINATE")
                 display: AbstractButton.TextUnderIcon
@@ -108,7 +109,7 @@ Page {
             ToolButton {
                 objectName: "closeChatBtn"
                 Layout.fillWidth: true
-                icon.source: page.controller.icon("chat_session_close")
+                icon.source: page.controller?.icon("chat_session_close") ?? ""
                 //% "Close"
                 text: qsTrId("CHAT_CLOSE")
                 display: AbstractButton.TextUnderIcon
