@@ -341,6 +341,28 @@ private slots:
         QCOMPARE(f.chatPolls("12").at(2).field("MESSAGE"), QStringLiteral("57"));
     }
 
+    // An ended chat that the server still lists for a moment is not polled again; once a reply
+    // has dropped it, the same id is a chat like any other.
+    void endedChatStillListed() {
+        ChatView *view = openListedChat();
+        QVERIFY(view);
+        view->terminateChat();
+        QVERIFY(f.server->waitForRequest(QStringLiteral("session.php")));
+        QTest::qWait(100);
+        const int polls = int(f.chatPolls("12").size());
+
+        f.usersReply(f.usersXml({"12:Bob", "13:Eve"}));
+        QVERIFY(!f.timers().contains(12));
+        QVERIFY(f.waitForChatPoll("13"));
+        QTest::qWait(100);
+        QCOMPARE(f.chatPolls("12").size(), polls);
+
+        f.usersReply(f.usersXml({"13:Eve"}));
+        f.usersReply(f.usersXml({"13:Eve", "12:Bob"}));
+        QVERIFY(f.timers().contains(12));
+        QVERIFY(f.waitForChatPoll("12", polls + 1));
+    }
+
     // A reply that comes after the hand-back only frees the timer, which then polls on.
     void lateReplyAfterBack() {
         ChatView *view = openListedChat(

@@ -109,6 +109,7 @@ void ChatView::viewActivated() {
 
     // 1-2. Attach to the chat's timer (a new one when there is none) and poll from message 1.
     m_messageId = 1;
+    app->endedChats().remove(key);
     if (ChatTimer *stored = timers.value(key)) {
         m_chatTimer = stored;
         stored->stopTimer();
@@ -340,6 +341,8 @@ void ChatView::terminateChat() {
     auto &timers = ConvoloMobile::instance()->chatTimersDictionary();
     const qint64 key = qint64(m_chatSessionId);
     ChatTimer *listed = timers.take(key);
+    // The next users reply may still list the chat: no new background timer for it.
+    ConvoloMobile::instance()->endedChats().insert(key);
     DBManager::getInstance()->deleteNewMsgArrivedForVisitor(key);
     // An ended chat is polled no more, by whichever timer.
     for (ChatTimer *timer : {listed, m_chatTimer.data()}) {

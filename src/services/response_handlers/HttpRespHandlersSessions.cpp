@@ -96,16 +96,19 @@ void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
     // back: at the first poll of a run, and also for chats that come later (assigned by the
     // server, or held across a sign-out). A timer already there stays as it is.
     auto &timers = app->chatTimersDictionary();
+    QSet<qint64> &ended = app->endedChats();
     QSet<qint64> listed;
     for (const QDomElement &entry : online->entries()) {
         const qint64 key = idNumber(entry);
         listed.insert(key);
-        if (timers.value(key))
+        if (timers.value(key) || ended.contains(key))
             continue;
         if (db->getNewMsgArrivedForVisitor(key) && setNewMsgArrived(entry, true))
             online->entryChanged(entry);
         startBackgroundTimer(entry);
     }
+    // An ended chat the server no longer lists is forgotten (its id may come back one day).
+    ended.intersect(listed);
     // A chat no longer listed is polled no more, unless a chat screen holds it; a closed
     // chat's stopped timer is left as it is.
     for (auto it = timers.begin(); it != timers.end();) {
@@ -160,6 +163,7 @@ void HttpRespHandlers::userAcceptResultHandler(const QDomDocument &) {
             break;
         }
     }
+    app->endedChats().remove(idNumber(selected));
     startBackgroundTimer(selected);
 }
 
