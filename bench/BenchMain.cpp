@@ -1,9 +1,12 @@
 // Runs every benchmark, then prints one table: each figure beside its limit, their ratio and the
 // goal it is held to.
+#include "Harness.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +17,38 @@
 Q_IMPORT_QML_PLUGIN(ConvoloPlugin)
 
 namespace {
+
+// Times every event the event thread dispatches while a benchmark records, less the part spent
+// drawing a frame.
+class ProbedApplication : public QGuiApplication {
+public:
+    using QGuiApplication::QGuiApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override {
+        if (!recording || depth > 0)
+            return QGuiApplication::notify(receiver, event);
+        ++depth;
+        drawnNs = 0;
+        const qint64 start = Harness::now();
+        const int type = event->type();
+        const char *name = receiver->metaObject()->className(); // the receiver may go
+        const bool result = QGuiApplication::notify(receiver, event);
+        const qint64 ns = Harness::now() - start;
+        --depth;
+        dispatches.append({start, ns, drawnNs, type, QByteArray(name)});
+        return result;
+    }
+
+    bool recording = false;
+    int depth = 0;
+    qint64 drawnNs = 0;
+    qint64 drawStart = 0;
+    QList<Harness::Dispatch> dispatches;
+};
+
+ProbedApplication *probed() {
+    return static_cast<ProbedApplication *>(QCoreApplication::instance());
+}
 
 struct Figure {
     double seconds = NAN; // median wall time of one iteration
@@ -150,13 +185,33 @@ void printTable() {
 
 } // namespace
 
+namespace Harness {
+void recordDispatches() {
+    probed()->dispatches.clear();
+    probed()->recording = true;
+}
+QList<Dispatch> stopRecording() {
+    probed()->recording = false;
+    return std::exchange(probed()->dispatches, {});
+}
+// Drawing, as the window reports it, is kept apart.
+void watchDrawing(QQuickWindow *window) {
+    QObject::connect(
+        window, &QQuickWindow::beforeRendering, window,
+        [] { probed()->drawStart = Harness::now(); }, Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::afterRendering, window,
+        [] { probed()->drawnNs += Harness::now() - probed()->drawStart; }, Qt::DirectConnection);
+}
+} // namespace Harness
+
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Frames follow an update at once, as a phone's display link would give them.
     if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
         qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
-    QGuiApplication app(argc, argv);
+    ProbedApplication app(argc, argv);
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     benchmark::Initialize(&argc, argv);

@@ -1,12 +1,28 @@
 #include "Harness.h"
 
+#include "BenchServer.h"
+#include "ConsoleWindow.h"
+#include "ConvoloManager.h"
+#include "ConvoloMobile.h"
+#include "DashboardView.h"
+#include "ScreenStack.h"
+#include "UserSettings.h"
+#include "UserTimer.h"
+#include "UsersManager.h"
+#include "View.h"
+#include "VisitorTrackingManager.h"
+#include "VisitorTrackingTimer.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QXmlStreamReader>
+#include <atomic>
 #include <malloc.h>
 
 namespace Harness {
@@ -84,6 +100,7 @@ Screen makeScreen(const char *qml) {
     if (!root)
         qFatal("bench window: %s", qPrintable(component.errorString()));
     screen.window = qobject_cast<QQuickWindow *>(root);
+    watchDrawing(screen.window);
     waitForFrame(screen.window);
     return screen;
 }
@@ -99,13 +116,81 @@ Screen &sessionsScreen() {
     return screen;
 }
 
-void waitForFrame(QQuickWindow *window) {
-    bool swapped = false;
-    const auto connection =
-        QObject::connect(window, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
+Console &console() {
+    static Console c = [] {
+        Console made;
+        made.engine = new QQmlApplicationEngine;
+        if (!ConsoleWindow::load(*made.engine))
+            qFatal("bench: the console's window did not load");
+        made.window = qobject_cast<QQuickWindow *>(made.engine->rootObjects().constFirst());
+        watchDrawing(made.window);
+        auto *splash = made.window->findChild<QQuickItem *>(QStringLiteral("splash"));
+        spinUntil([splash] { return !splash || !splash->isVisible(); });
+        UserSettings *settings = ConvoloManager::userSettings();
+        settings->setServerURL(server().url());
+        settings->setServerPath(QString());
+        ConvoloMobile::instance()->screenStack()->push(new DashboardView);
+        return made;
+    }();
+    return c;
+}
+
+BenchServer &server() {
+    static BenchServer s;
+    return s;
+}
+
+void quietPolls() {
+    UsersManager::getInstance()->userTimer()->stopTimer();
+    VisitorTrackingManager::getInstance()->visitorTrackingTimer()->stopTimer();
+}
+
+void showScreen(View *view, const QVariant &data) {
+    Console &c = console();
+    ScreenStack *stack = ConvoloMobile::instance()->screenStack();
+    while (stack->depth() > 2)
+        stack->pop();
+    stack->push(view, data);
+    auto *mirror = c.window->findChild<QQuickItem *>(QStringLiteral("screenStackView"));
+    spinUntil([mirror] { return !mirror || !mirror->property("busy").toBool(); });
+    spinUntil([] { return ConvoloMobile::instance()->openCallouts().isEmpty(); });
+    waitForFrame(c.window);
+}
+
+qint64 now() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer c;
+        c.start();
+        return c;
+    }();
+    return clock.nsecsElapsed();
+}
+
+Frame waitForFrame(QQuickWindow *window) {
+    // The render loop may sync and draw on a thread of its own.
+    std::atomic<qint64> synced{0};
+    std::atomic<qint64> swapped{0};
+    const auto c1 = QObject::connect(
+        window, &QQuickWindow::afterSynchronizing, window,
+        [&synced] {
+            qint64 none = 0;
+            synced.compare_exchange_strong(none, now());
+        },
+        Qt::DirectConnection);
+    const auto c2 = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&swapped, &synced] {
+            if (synced.load() != 0) {
+                qint64 none = 0;
+                swapped.compare_exchange_strong(none, now());
+            }
+        },
+        Qt::DirectConnection);
     window->update();
-    spinUntil([&swapped] { return swapped; }, 10000);
-    QObject::disconnect(connection);
+    spinUntil([&swapped] { return swapped.load() != 0; }, 10000);
+    QObject::disconnect(c1);
+    QObject::disconnect(c2);
+    return {synced.load(), swapped.load()};
 }
 
 bool spinUntil(const std::function<bool()> &done, int limitMs) {

@@ -1,12 +1,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
 
+#include <QVariant>
+
+class BenchServer;
+class QQmlApplicationEngine;
 class QQmlEngine;
 class QQuickWindow;
+class View;
 
 // What the benchmarks share: an offscreen window showing a list, waiting for its next frame,
 // heap figures and the bare reader pass every handling figure is set against.
@@ -22,10 +28,48 @@ Screen &visitorsScreen();
 // The chats in progress shown as the sessions screen's Online tab shows them.
 Screen &sessionsScreen();
 
+// The console's own window, started as the executable starts it, with the dashboard over the
+// sign-in screen. Made at first use and kept for the whole run.
+struct Console {
+    QQmlApplicationEngine *engine = nullptr;
+    QQuickWindow *window = nullptr;
+};
+Console &console();
+// The loopback chat server the console's settings point at.
+BenchServer &server();
+// Stops the console's own polls of users and visitors, so only what a benchmark sends is
+// answered (chat timers keep polling, as they would on a busy console).
+void quietPolls();
+// Makes `view` the screen on top of the dashboard (the stack owns it), once the stack's mirror
+// has settled and no panel is open.
+void showScreen(View *view, const QVariant &data = {});
+
+// Nanoseconds on one clock for the whole run.
+qint64 now();
+
+// When the window's next frame had taken in the scene (its synchronisation ended: from then on
+// the event thread is free while the frame is drawn) and when it was shown.
+struct Frame {
+    qint64 synced = 0;
+    qint64 swapped = 0;
+};
 // Runs the event loop until the window has shown a new frame (one is asked for).
-void waitForFrame(QQuickWindow *window);
+Frame waitForFrame(QQuickWindow *window);
 // Runs the event loop until `done` holds (or a generous safety limit passes).
 bool spinUntil(const std::function<bool()> &done, int limitMs = 60000);
+
+// The events the event thread dispatches, timed (see BenchMain's application).
+struct Dispatch {
+    qint64 start = 0;
+    qint64 ns = 0;      // the whole dispatch
+    qint64 drawnNs = 0; // of which drawing a frame (a phone's render thread does that part)
+    int type = 0;
+    QByteArray receiver; // class name
+};
+// Starts recording dispatches (clearing earlier ones); stop gives them.
+void recordDispatches();
+QList<Dispatch> stopRecording();
+void watchDrawing(QQuickWindow *window);
 
 // Bytes the heap holds now (in use, both arenas and mapped blocks).
 qint64 heapInUse();

@@ -1,13 +1,12 @@
-// Handling a users poll reply of a busy account, from the bytes to the next frame of a window
-// showing the chats in progress, set against a bare reader pass over the same bytes.
+// Handling a users poll reply of a busy account, from the bytes to the next frame of the
+// sessions screen, set against a bare reader pass over the same bytes.
+#include "BenchServer.h"
 #include "Harness.h"
 #include "ReplyFactory.h"
 
-#include "ConvoloMobile.h"
 #include "HttpReqHandler.h"
 #include "HttpRespHandlers.h"
-#include "XMLList.h"
-#include "XmlLookup.h"
+#include "SessionsView.h"
 
 #include <QDomDocument>
 #include <QElapsedTimer>
@@ -19,37 +18,18 @@ namespace {
 constexpr int kAgents = 500;
 constexpr int kChats = 200;
 
-QDomDocument g_listed; // stand-in for the handler: the listed entries' document
-
-QList<QDomElement> group(const QDomElement &root, const QString &name) {
-    QList<QDomElement> out;
-    for (const QDomElement &g : XmlLookup::children(root, name))
-        out += XmlLookup::children(g, QStringLiteral("User"));
-    return out;
-}
-
+// The reply as the exchange hands it over, to the handler pair of a users poll.
 void handleUsersReply(const QByteArray &body) {
-    QDomDocument document;
-    QString error;
-    if (!HttpReqHandler::parseReply(body, &document, &error))
-        qFatal("bench reply refused: %s", qPrintable(error));
-    HttpRespHandlers().usersResultHandler(document);
-    ConvoloMobile *app = ConvoloMobile::instance();
-    const QDomElement root = document.documentElement();
-    const QList<QDomElement> agents = group(root, QStringLiteral("Staff"));
-    if (!agents.isEmpty() && app->agentsXMLList()->entries().value(0) != agents.first()) {
-        QList<QDomElement> online = group(root, QStringLiteral("Online"));
-        for (QDomElement &e : online) {
-            QDomElement flag = document.createElement(QStringLiteral("newMsgArrived"));
-            flag.appendChild(document.createTextNode(QStringLiteral("false")));
-            e.appendChild(flag);
-        }
-        app->agentsXMLList()->setEntries(agents);
-        app->waitingVisitorsXMLList()->setEntries(group(root, QStringLiteral("Pending")));
-        app->onlineVisitorsXMLList()->setEntries(online);
-        app->transferredVisitorsXMLList()->setEntries(group(root, QStringLiteral("Transferred")));
-        g_listed = document;
-    }
+    auto handlers = std::make_shared<HttpRespHandlers>();
+    bool handled = false;
+    HttpReqHandler::deliverReply(
+        body,
+        [handlers, &handled](const QDomDocument &reply) {
+            handlers->usersResultHandler(reply);
+            handled = true;
+        },
+        [&handled](const QString &) { handled = true; });
+    Harness::spinUntil([&handled] { return handled; });
 }
 
 void UsersReplyBarePass(benchmark::State &state) {
@@ -60,19 +40,33 @@ void UsersReplyBarePass(benchmark::State &state) {
 }
 
 void UsersReplyHandled(benchmark::State &state) {
-    Harness::Screen &screen = Harness::sessionsScreen();
+    Harness::Console &console = Harness::console();
     int generation = 0;
+    Harness::server().setReply(QStringLiteral("users.php"),
+                               ReplyFactory::usersReply(kAgents, kChats, generation));
+    // The sessions screen asks for the users at once; its answer starts polling again.
+    Harness::showScreen(new SessionsView);
     handleUsersReply(ReplyFactory::usersReply(kAgents, kChats, generation));
-    Harness::waitForFrame(screen.window);
+    Harness::quietPolls();
+    Harness::waitForFrame(console.window);
     for (auto _ : state) {
         const QByteArray body = ReplyFactory::usersReply(kAgents, kChats, ++generation);
-        QElapsedTimer clock;
-        clock.start();
+        Harness::recordDispatches();
+        const qint64 start = Harness::now();
         handleUsersReply(body);
-        const double handled = double(clock.nsecsElapsed()) / 1e6;
-        Harness::waitForFrame(screen.window);
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        state.counters["handled_ms"] = handled;
+        const qint64 handled = Harness::now();
+        const Harness::Frame frame = Harness::waitForFrame(console.window);
+        state.SetIterationTime(double(frame.synced - start) / 1e9);
+        state.counters["handled_ms"] = double(handled - start) / 1e6;
+        state.counters["drawn_ms"] = double(frame.swapped - start) / 1e6;
+        const auto ds = Harness::stopRecording();
+        if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
+            for (const auto &d : ds)
+                if (d.ns > 500000)
+                    qWarning("%8.2f %7.2f ms draw %6.2f type %d %s", (d.start - start) / 1e6,
+                             d.ns / 1e6, d.drawnNs / 1e6, d.type, d.receiver.constData());
+            qWarning("----");
+        }
     }
 }
 

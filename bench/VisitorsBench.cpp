@@ -55,11 +55,13 @@ void VisitorsReplyHandled(benchmark::State &state) {
     Harness::waitForFrame(screen.window);
     for (auto _ : state) {
         const QByteArray body = ReplyFactory::visitorsReply(visitors, ++generation);
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 start = Harness::now();
         handleVisitorsReply(body);
-        Harness::waitForFrame(screen.window);
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        const qint64 handled = Harness::now();
+        const Harness::Frame frame = Harness::waitForFrame(screen.window);
+        state.SetIterationTime(double(frame.synced - start) / 1e9);
+        state.counters["handled_ms"] = double(handled - start) / 1e6;
+        state.counters["drawn_ms"] = double(frame.swapped - start) / 1e6;
     }
 }
 
@@ -145,13 +147,12 @@ void VisitorsListUpdated(benchmark::State &state) {
                                    &error);
         const QList<QDomElement> entries =
             XmlLookup::childrenNoNs(document.documentElement(), QStringLiteral("Visitor"));
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 start = Harness::now();
         list->setEntries(entries);
-        const qint64 listed = clock.nsecsElapsed();
-        Harness::waitForFrame(screen.window);
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        state.counters["set_entries_ms"] = double(listed) / 1e6;
+        const qint64 listed = Harness::now();
+        const Harness::Frame frame = Harness::waitForFrame(screen.window);
+        state.SetIterationTime(double(frame.synced - start) / 1e9);
+        state.counters["set_entries_ms"] = double(listed - start) / 1e6;
         g_listed = document;
     }
 }

@@ -17,8 +17,8 @@ trap 'rm -rf "$home"' EXIT
 mkdir -p "$home/run" && chmod 700 "$home/run"
 env HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/share" \
     XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
-    DBUS_SESSION_BUS_ADDRESS="unix:path=$home/run/no-bus" \
-    QT_QPA_PLATFORM=offscreen QT_QUICK_CONTROLS_STYLE=Material \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$home/run/no-bus" QT_QUICK_CONTROLS_STYLE=Material \
+    QT_QPA_PLATFORM=offscreen \
     "$build/bench/convolo_bench" \
     --benchmark_repetitions="$repetitions" \
     --benchmark_report_aggregates_only=true \
