@@ -10,6 +10,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(ConvoloPlugin)
@@ -110,6 +111,8 @@ class TestChatsWindow : public QObject {
 
 private slots:
     void init() {
+        // A page that outlives its screen while it slides away must not trip over it.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError")));
         f.setUp();
         f.server->setDefaultReply(QStringLiteral("chat.php"),
                                   RecordingServer::Reply::neverAnswer());
@@ -272,6 +275,11 @@ private slots:
         QTRY_VERIFY(qobject_cast<SessionsView *>(f.app()->activeView()));
         QVERIFY(!f.timers().contains(21));
         QVERIFY(!f.db()->getNewMsgArrivedForVisitor(21));
+
+        // Back to the dashboard.
+        QVERIFY(clickNamed(QStringLiteral("backBtn")));
+        QTRY_VERIFY(qobject_cast<DashboardView *>(f.app()->activeView()));
+        QTest::qWait(600);
     }
 
     // Transfer from an Online row: the modal panel with the agents, the own entry empty.
