@@ -139,7 +139,8 @@ private slots:
         // The server: Kim waits, Bob is a chat in progress.
         f.server->setDefaultReply(QStringLiteral("users.php"),
                                   RecordingServer::Reply::xml(users({"12:Bob"}, {"21:Kim:fr"})));
-        f.app()->screenStack()->push(new SessionsView);
+        QVERIFY(clickNamed(QStringLiteral("sessionsBtn")));
+        QTRY_VERIFY(qobject_cast<SessionsView *>(f.app()->activeView()));
         QTRY_VERIFY(rowOf(QStringLiteral("onlineUsersList"), QStringLiteral("Bob")));
         QCOMPARE(find(QStringLiteral("titleLabel"))->property("text").toString(),
                  f.app()->resManager()->getString("resources", "ACTION_BAR_TITLE_ONLINE"));
