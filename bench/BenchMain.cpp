@@ -30,12 +30,13 @@ public:
         ++depth;
         drawnNs = 0;
         const qint64 start = Harness::now();
+        const qint64 cpu = Harness::threadCpu();
         const int type = event->type();
         const char *name = receiver->metaObject()->className(); // the receiver may go
         const bool result = QGuiApplication::notify(receiver, event);
         const qint64 ns = Harness::now() - start;
         --depth;
-        dispatches.append({start, ns, drawnNs, type, QByteArray(name)});
+        dispatches.append({start, ns, drawnNs, Harness::threadCpu() - cpu, type, QByteArray(name)});
         return result;
     }
 

@@ -5,6 +5,7 @@
 #include "ConvoloManager.h"
 #include "ConvoloMobile.h"
 #include "DashboardView.h"
+#include "HttpRespHandlers.h"
 #include "ScreenStack.h"
 #include "UserSettings.h"
 #include "UserTimer.h"
@@ -24,96 +25,28 @@
 #include <QXmlStreamReader>
 #include <atomic>
 #include <malloc.h>
+#include <time.h>
 
 namespace Harness {
 
-namespace {
-// A list laid out as the visitors screen lays it out: page title, state and the two clocks.
-const char *kVisitorsQml = R"(
-import QtQuick
-import QtQuick.Controls
-import Convolo
-
-Window {
-    width: 400
-    height: 720
-    visible: true
-    ListView {
-        objectName: "visitorsList"
-        anchors.fill: parent
-        model: ConvoloMobile.visitorsXMLList
-        delegate: ItemDelegate {
-            id: row
-            required property var entry
-            width: ListView.view.width
-            height: 56
-            contentItem: Column {
-                Label {
-                    text: row.entry.CurrentPageTitle ?? ""
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    width: row.width - 24
-                }
-                Label {
-                    text: (row.entry.state ?? "") + "  " + (row.entry.FormattedTimeOnPage ?? "")
-                          + " / " + (row.entry.FormattedTimeOnSite ?? "")
-                    textFormat: Text.PlainText
-                }
-            }
-        }
-    }
-}
-)";
-
-const char *kSessionsQml = R"(
-import QtQuick
-import QtQuick.Controls
-import Convolo
-
-Window {
-    width: 400
-    height: 720
-    visible: true
-    ListView {
-        anchors.fill: parent
-        model: ConvoloMobile.onlineVisitorsXMLList
-        delegate: ItemDelegate {
-            id: row
-            required property var entry
-            width: ListView.view.width
-            height: 56
-            text: row.entry.text ?? ""
-            font.bold: row.entry.newMsgArrived === "true"
-        }
-    }
-}
-)";
-
-Screen makeScreen(const char *qml) {
-    Screen screen;
-    screen.engine = new QQmlEngine;
-    screen.engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(screen.engine);
-    component.setData(qml, QUrl());
-    spinUntil([&component] { return !component.isLoading(); });
-    QObject *root = component.create();
-    if (!root)
-        qFatal("bench window: %s", qPrintable(component.errorString()));
-    screen.window = qobject_cast<QQuickWindow *>(root);
-    watchDrawing(screen.window);
-    waitForFrame(screen.window);
-    return screen;
-}
-} // namespace
-
-Screen &visitorsScreen() {
-    static Screen screen = makeScreen(kVisitorsQml);
-    return screen;
-}
-
-Screen &sessionsScreen() {
-    static Screen screen = makeScreen(kSessionsQml);
-    return screen;
+void deliverAs(const QByteArray &body, ResultMember result, PreparerMember preparer) {
+    auto handlers = std::make_shared<HttpRespHandlers>();
+    ReplyPreparer prepare;
+    if (preparer)
+        prepare = ((*handlers).*preparer)();
+    bool handled = false;
+    HttpReqHandler::deliverReply(
+        body,
+        [handlers, result, &handled](const QDomDocument &reply) {
+            ((*handlers).*result)(reply);
+            handled = true;
+        },
+        [&handled](const QString &fault) {
+            qWarning("bench reply refused: %s", qPrintable(fault));
+            handled = true;
+        },
+        std::move(prepare));
+    spinUntil([&handled] { return handled; });
 }
 
 Console &console() {
@@ -166,6 +99,12 @@ qint64 now() {
     return clock.nsecsElapsed();
 }
 
+qint64 threadCpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 Frame waitForFrame(QQuickWindow *window) {
     // The render loop may sync and draw on a thread of its own.
     std::atomic<qint64> synced{0};
@@ -202,6 +141,18 @@ bool spinUntil(const std::function<bool()> &done, int limitMs) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
     return true;
+}
+
+void trace(const QList<Dispatch> &dispatches, qint64 since) {
+    if (!qEnvironmentVariableIsSet("BENCH_TRACE"))
+        return;
+    for (const Dispatch &d : dispatches) {
+        if (d.ns > 500000)
+            qWarning("%8.2f %7.2f ms (cpu %6.2f, drawing %6.2f) event %d to %s",
+                     double(d.start - since) / 1e6, double(d.ns) / 1e6, double(d.cpuNs) / 1e6,
+                     double(d.drawnNs) / 1e6, d.type, d.receiver.constData());
+    }
+    qWarning("----");
 }
 
 qint64 heapInUse() {

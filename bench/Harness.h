@@ -8,7 +8,10 @@
 
 #include <QVariant>
 
+#include "HttpReqHandler.h"
+
 class BenchServer;
+class HttpRespHandlers;
 class QQmlApplicationEngine;
 class QQmlEngine;
 class QQuickWindow;
@@ -18,15 +21,11 @@ class View;
 // heap figures and the bare reader pass every handling figure is set against.
 namespace Harness {
 
-// One window (and engine) per kind, made at first use and kept for the whole run.
-struct Screen {
-    QQmlEngine *engine = nullptr;
-    QQuickWindow *window = nullptr;
-};
-// The visitors list shown as the visitors screen shows it.
-Screen &visitorsScreen();
-// The chats in progress shown as the sessions screen's Online tab shows them.
-Screen &sessionsScreen();
+// Hands a reply body to the exchange as a request of that kind would have it handed over (its
+// own handler object, its preparer) and runs the event loop until its handler has run.
+using ResultMember = void (HttpRespHandlers::*)(const QDomDocument &);
+using PreparerMember = ReplyPreparer (HttpRespHandlers::*)();
+void deliverAs(const QByteArray &body, ResultMember result, PreparerMember preparer = nullptr);
 
 // The console's own window, started as the executable starts it, with the dashboard over the
 // sign-in screen. Made at first use and kept for the whole run.
@@ -46,6 +45,8 @@ void showScreen(View *view, const QVariant &data = {});
 
 // Nanoseconds on one clock for the whole run.
 qint64 now();
+// The calling thread's processor time, in nanoseconds.
+qint64 threadCpu();
 
 // When the window's next frame had taken in the scene (its synchronisation ended: from then on
 // the event thread is free while the frame is drawn) and when it was shown.
@@ -63,12 +64,15 @@ struct Dispatch {
     qint64 start = 0;
     qint64 ns = 0;      // the whole dispatch
     qint64 drawnNs = 0; // of which drawing a frame (a phone's render thread does that part)
+    qint64 cpuNs = 0;   // the event thread's own processor time in it
     int type = 0;
     QByteArray receiver; // class name
 };
 // Starts recording dispatches (clearing earlier ones); stop gives them.
 void recordDispatches();
 QList<Dispatch> stopRecording();
+// With BENCH_TRACE set, prints the dispatches longer than half a millisecond.
+void trace(const QList<Dispatch> &dispatches, qint64 since);
 void watchDrawing(QQuickWindow *window);
 
 // Bytes the heap holds now (in use, both arenas and mapped blocks).

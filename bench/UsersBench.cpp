@@ -7,6 +7,7 @@
 #include "HttpReqHandler.h"
 #include "HttpRespHandlers.h"
 #include "SessionsView.h"
+#include "XMLList.h"
 
 #include <QDomDocument>
 #include <QElapsedTimer>
@@ -18,18 +19,9 @@ namespace {
 constexpr int kAgents = 500;
 constexpr int kChats = 200;
 
-// The reply as the exchange hands it over, to the handler pair of a users poll.
 void handleUsersReply(const QByteArray &body) {
-    auto handlers = std::make_shared<HttpRespHandlers>();
-    bool handled = false;
-    HttpReqHandler::deliverReply(
-        body,
-        [handlers, &handled](const QDomDocument &reply) {
-            handlers->usersResultHandler(reply);
-            handled = true;
-        },
-        [&handled](const QString &) { handled = true; });
-    Harness::spinUntil([&handled] { return handled; });
+    Harness::deliverAs(body, &HttpRespHandlers::usersResultHandler,
+                       &HttpRespHandlers::usersPreparer);
 }
 
 void UsersReplyBarePass(benchmark::State &state) {
@@ -51,6 +43,7 @@ void UsersReplyHandled(benchmark::State &state) {
     Harness::waitForFrame(console.window);
     for (auto _ : state) {
         const QByteArray body = ReplyFactory::usersReply(kAgents, kChats, ++generation);
+        Harness::spinUntil([] { return XMLList::pendingReleases() == 0; });
         Harness::recordDispatches();
         const qint64 start = Harness::now();
         handleUsersReply(body);
@@ -59,14 +52,7 @@ void UsersReplyHandled(benchmark::State &state) {
         state.SetIterationTime(double(frame.synced - start) / 1e9);
         state.counters["handled_ms"] = double(handled - start) / 1e6;
         state.counters["drawn_ms"] = double(frame.swapped - start) / 1e6;
-        const auto ds = Harness::stopRecording();
-        if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
-            for (const auto &d : ds)
-                if (d.ns > 500000)
-                    qWarning("%8.2f %7.2f ms draw %6.2f type %d %s", (d.start - start) / 1e6,
-                             d.ns / 1e6, d.drawnNs / 1e6, d.type, d.receiver.constData());
-            qWarning("----");
-        }
+        Harness::trace(Harness::stopRecording(), start);
     }
 }
 

@@ -1,43 +1,34 @@
-// Handling a visitor tracking reply, from the bytes to the next frame of a window showing the
-// list, set against a bare reader pass over the same bytes.
+// Handling a visitor tracking reply, from the bytes to the next frame of the visitors screen,
+// set against a bare reader pass over the same bytes; what the listed entries hold; and what a
+// refresh that changes one visitor tells the screen.
 #include "Harness.h"
 #include "ReplyFactory.h"
 
 #include "ConvoloMobile.h"
 #include "HttpReqHandler.h"
 #include "HttpRespHandlers.h"
+#include "VisitorsView.h"
 #include "XMLList.h"
-#include "XmlLookup.h"
 
 #include <QAbstractItemModel>
 #include <QDomDocument>
-#include <QElapsedTimer>
 #include <QQuickWindow>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-QDomDocument g_listed; // stand-in for the handler: the listed entries' document
-
-void dropVisitors() {
-    ConvoloMobile::instance()->visitorsXMLList()->clear();
-    g_listed = QDomDocument();
+void handleVisitorsReply(const QByteArray &body) {
+    Harness::deliverAs(body, &HttpRespHandlers::visitorsTrackingResultHandler,
+                       &HttpRespHandlers::visitorsTrackingPreparer);
 }
 
-// The reply as the exchange hands it over: parsed, then given to its handler.
-void handleVisitorsReply(const QByteArray &body) {
-    QDomDocument document;
-    QString error;
-    if (!HttpReqHandler::parseReply(body, &document, &error))
-        qFatal("bench reply refused: %s", qPrintable(error));
-    HttpRespHandlers().visitorsTrackingResultHandler(document);
-    XMLList *list = ConvoloMobile::instance()->visitorsXMLList();
-    const QDomElement root = document.documentElement();
-    const QList<QDomElement> entries = XmlLookup::childrenNoNs(root, QStringLiteral("Visitor"));
-    if (!entries.isEmpty() && list->entries().value(0) != entries.first()) {
-        list->setEntries(entries);
-        g_listed = document;
-    }
+XMLList *visitorsList() {
+    return ConvoloMobile::instance()->visitorsXMLList();
+}
+
+// Entries let go in slices after a refresh are gone before the next one comes.
+void settle() {
+    Harness::spinUntil([] { return XMLList::pendingReleases() == 0; });
 }
 
 void VisitorsReplyBarePass(benchmark::State &state) {
@@ -49,19 +40,23 @@ void VisitorsReplyBarePass(benchmark::State &state) {
 
 void VisitorsReplyHandled(benchmark::State &state) {
     const int visitors = int(state.range(0));
-    Harness::Screen &screen = Harness::visitorsScreen();
+    Harness::Console &console = Harness::console();
+    Harness::showScreen(new VisitorsView);
     int generation = 0;
     handleVisitorsReply(ReplyFactory::visitorsReply(visitors, generation));
-    Harness::waitForFrame(screen.window);
+    Harness::waitForFrame(console.window);
     for (auto _ : state) {
         const QByteArray body = ReplyFactory::visitorsReply(visitors, ++generation);
+        settle();
+        Harness::recordDispatches();
         const qint64 start = Harness::now();
         handleVisitorsReply(body);
         const qint64 handled = Harness::now();
-        const Harness::Frame frame = Harness::waitForFrame(screen.window);
+        const Harness::Frame frame = Harness::waitForFrame(console.window);
         state.SetIterationTime(double(frame.synced - start) / 1e9);
         state.counters["handled_ms"] = double(handled - start) / 1e6;
         state.counters["drawn_ms"] = double(frame.swapped - start) / 1e6;
+        Harness::trace(Harness::stopRecording(), start);
     }
 }
 
@@ -72,7 +67,8 @@ void VisitorEntryMemory(benchmark::State &state) {
     double replyPerEntry = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        dropVisitors();
+        visitorsList()->clear();
+        settle();
         QByteArray body = ReplyFactory::visitorsReply(visitors, 7);
         const qint64 bodyBytes = body.size();
         replyPerEntry = double(bodyBytes) / visitors;
@@ -81,6 +77,7 @@ void VisitorEntryMemory(benchmark::State &state) {
         handleVisitorsReply(body);
         body = QByteArray();
         state.PauseTiming();
+        settle();
         perEntry = double(Harness::heapInUse() - before) / visitors;
         state.ResumeTiming();
     }
@@ -91,7 +88,7 @@ void VisitorEntryMemory(benchmark::State &state) {
 // A refresh where one visitor of many changed: the rows the list reports as changed.
 void OneVisitorChanged(benchmark::State &state) {
     const int visitors = int(state.range(0));
-    XMLList *list = ConvoloMobile::instance()->visitorsXMLList();
+    XMLList *list = visitorsList();
     double rows = 0;
     double resets = 0;
     for (auto _ : state) {
@@ -100,20 +97,23 @@ void OneVisitorChanged(benchmark::State &state) {
         const QByteArray body = ReplyFactory::visitorsReplyOneChanged(visitors, 3, visitors / 2);
         int changed = 0;
         int reset = 0;
-        const auto c1 = QObject::connect(
-            list, &QAbstractItemModel::dataChanged,
-            [&](const QModelIndex &a, const QModelIndex &b) { changed += b.row() - a.row() + 1; });
-        const auto c2 =
+        const auto count = [&changed](int first, int last) { changed += last - first + 1; };
+        const QList<QMetaObject::Connection> heard = {
+            QObject::connect(
+                list, &QAbstractItemModel::dataChanged,
+                [count](const QModelIndex &a, const QModelIndex &b) { count(a.row(), b.row()); }),
             QObject::connect(list, &QAbstractItemModel::rowsInserted,
-                             [&](const QModelIndex &, int a, int b) { changed += b - a + 1; });
-        const auto c3 =
+                             [count](const QModelIndex &, int a, int b) { count(a, b); }),
             QObject::connect(list, &QAbstractItemModel::rowsRemoved,
-                             [&](const QModelIndex &, int a, int b) { changed += b - a + 1; });
-        const auto c4 = QObject::connect(list, &QAbstractItemModel::modelReset, [&] { ++reset; });
+                             [count](const QModelIndex &, int a, int b) { count(a, b); }),
+            QObject::connect(list, &QAbstractItemModel::rowsMoved,
+                             [count](const QModelIndex &, int a, int b) { count(a, b); }),
+            QObject::connect(list, &QAbstractItemModel::modelReset, [&reset] { ++reset; }),
+        };
         state.ResumeTiming();
         handleVisitorsReply(body);
         state.PauseTiming();
-        for (const auto &c : {c1, c2, c3, c4})
+        for (const auto &c : heard)
             QObject::disconnect(c);
         rows = changed;
         resets = reset;
@@ -123,49 +123,8 @@ void OneVisitorChanged(benchmark::State &state) {
     state.counters["resets"] = resets;
 }
 
-// Parts of the handling, to see where the time goes.
-void VisitorsReplyParsed(benchmark::State &state) {
-    const QByteArray body = ReplyFactory::visitorsReply(int(state.range(0)), 1);
-    for (auto _ : state) {
-        QDomDocument document;
-        QString error;
-        benchmark::DoNotOptimize(HttpReqHandler::parseReply(body, &document, &error));
-    }
-}
-
-void VisitorsListUpdated(benchmark::State &state) {
-    const int visitors = int(state.range(0));
-    Harness::Screen &screen = Harness::visitorsScreen();
-    XMLList *list = ConvoloMobile::instance()->visitorsXMLList();
-    int generation = 0;
-    handleVisitorsReply(ReplyFactory::visitorsReply(visitors, generation));
-    Harness::waitForFrame(screen.window);
-    for (auto _ : state) {
-        QDomDocument document;
-        QString error;
-        HttpReqHandler::parseReply(ReplyFactory::visitorsReply(visitors, ++generation), &document,
-                                   &error);
-        const QList<QDomElement> entries =
-            XmlLookup::childrenNoNs(document.documentElement(), QStringLiteral("Visitor"));
-        const qint64 start = Harness::now();
-        list->setEntries(entries);
-        const qint64 listed = Harness::now();
-        const Harness::Frame frame = Harness::waitForFrame(screen.window);
-        state.SetIterationTime(double(frame.synced - start) / 1e9);
-        state.counters["set_entries_ms"] = double(listed - start) / 1e6;
-        g_listed = document;
-    }
-}
-
 } // namespace
 
-BENCHMARK(VisitorsReplyParsed)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(VisitorsListUpdated)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
 BENCHMARK(VisitorsReplyBarePass)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(VisitorsReplyHandled)
     ->Arg(100)
