@@ -2,6 +2,7 @@
 #include "ResourceManager.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QNetworkAccessManager>
 #include <QQmlApplicationEngine>
 #include <QQmlNetworkAccessManagerFactory>
@@ -38,6 +39,9 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setApplicationName(QStringLiteral("convolo-mobile"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Convolo Mobile"));
     QGuiApplication::setApplicationVersion(QStringLiteral(CONVOLO_VERSION));
+    // The desktop matches the window with the installed .desktop file and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(CONVOLO_APP_ID));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/convolo-mobile.svg")));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     QQmlApplicationEngine engine;

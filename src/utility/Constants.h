@@ -34,4 +34,10 @@ public:
     static inline QString DEVICE_TOKEN_ID;
     // The push service's sender identifier, a build setting.
     static inline const QString GCM_SENDER_ID = QStringLiteral(CONVOLO_GCM_SENDER_ID);
+
+    // Alert sounds, drawn by the build (resources/audios).
+    static inline const QString SOUND_BEEP_PATH = QStringLiteral("qrc:/audios/beep.wav");
+    static inline const QString SOUND_CRITICAL_PATH = QStringLiteral("qrc:/audios/critical.wav");
+    static inline const QString SOUND_RINGING_PATH = QStringLiteral("qrc:/audios/ringing.wav");
+    static inline const QString SOUND_EXIT_PATH = QStringLiteral("qrc:/audios/exit.wav");
 };
