@@ -5,8 +5,10 @@
 #include "Constants.h"
 #include "ConvoloManager.h"
 #include "CustomCallout.h"
+#include "DBManager.h"
 #include "DeviceInfo.h"
 #include "LocalStore.h"
+#include "MessageViews.h"
 #include "NetworkMonitor.h"
 #include "Notifier.h"
 #include "PushService.h"
@@ -105,6 +107,13 @@ void ConvoloMobile::start() {
     // changes the list is heard.
     connect(m_onlineVisitorsXMLList, &XMLList::listChanged, this,
             &ConvoloMobile::onlineVisitorsListChangeHandler, Qt::UniqueConnection);
+
+    // A store that fails tells the operator once, in a panel over the screen showing then
+    // (queued: the first problem can arise while the first screen is being built).
+    connect(
+        DBManager::getInstance(), &DBManager::storageProblem, this,
+        [](const QString &message) { CustomCallout::show<InformationView>(message, true); },
+        Qt::QueuedConnection);
 
     // The first screen: building it creates the session context and sets the locale.
     m_screenStack->push(new SignInView);

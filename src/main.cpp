@@ -1,4 +1,5 @@
 #include "ConvoloMobile.h"
+#include "Fonts.h"
 #include "ResourceManager.h"
 
 #include <QGuiApplication>
@@ -43,6 +44,7 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral(CONVOLO_APP_ID));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/convolo-mobile.svg")));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    Fonts::registerEmbedded();
 
     QQmlApplicationEngine engine;
     RefusingFactory refusing;

@@ -17,6 +17,8 @@ public:
     void setTickInterval(quint32 interval);
     quint32 tickInterval() const { return m_interval; }
     bool isRunning() const;
+    // Milliseconds to the next scheduled tick; -1 when stopped.
+    int remainingTime() const { return m_timer.remainingTime(); }
 
     // The tick action; also run by startTimer.
     virtual void onTick() = 0;

@@ -1,5 +1,6 @@
 #include "ChatTimer.h"
 #include "ChatView.h"
+#include "ConvoloManager.h"
 #include "UserTimer.h"
 #include "Utility.h"
 #include "VisitorTrackingTimer.h"
@@ -21,5 +22,21 @@ void ChatTimer::setChatView(ChatView *view) {
 }
 
 void ChatTimer::onTick() {
-    // Placeholder until the exchange lands.
+    // One poll of this chat at a time; the reply or fault handler frees the guard again.
+    if (!m_isRequestCompleted)
+        return;
+    m_isRequestCompleted = false;
+    if (ChatView *view = chatView()) {
+        view->sendChatRequest();
+        return;
+    }
+    // The chat poll carries the language code in OPERATORID, not the operator id.
+    Utility::sendChatRequest2({
+        {QStringLiteral("TYPING"), 0},
+        {QStringLiteral("MESSAGE"), m_messageId},
+        {QStringLiteral("STAFF"), 0},
+        {QStringLiteral("ID"), m_chatSessionId},
+        {QStringLiteral("OPERATORID"), ConvoloManager::userSettings()->selectedLanguageCode()},
+        {QStringLiteral("DATA"), QStringLiteral("full")},
+    });
 }

@@ -218,21 +218,21 @@ void AlertCenter::notify(NoticeKind kind, const QDomElement &entry) {
     switch (kind) {
     case NoticeKind::Waiting:
         //% "New chat request"
-        title = qtTrId("NOTIFICATION_NEW_CHAT_REQUEST");
+        title = qtTrId("APP_NOTIFICATION_NEW_CHAT_REQUEST");
         break;
     case NoticeKind::Transferred:
         //% "Chat transferred to you"
-        title = qtTrId("NOTIFICATION_CHAT_TRANSFERRED");
+        title = qtTrId("APP_NOTIFICATION_CHAT_TRANSFERRED");
         break;
     case NoticeKind::Message:
         //% "New message"
-        title = qtTrId("NOTIFICATION_NEW_MESSAGE");
+        title = qtTrId("APP_NOTIFICATION_NEW_MESSAGE");
         break;
     }
     QString body = XMLList::ownText(entry);
     if (body.isEmpty())
         //% "A visitor"
-        body = qtTrId("NOTIFICATION_UNNAMED_VISITOR");
+        body = qtTrId("APP_NOTIFICATION_UNNAMED_VISITOR");
     m_notifier->show(key, title, body);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AlertPlayer.h"
+#include "Notifier.h"
 
 #include <QDomElement>
 #include <QHash>
@@ -11,7 +12,7 @@
 #include <optional>
 
 class ConvoloMobile;
-class Notifier;
+
 class XMLList;
 
 // Keeps the operator from missing a chat. It watches the shared session lists and the session

@@ -2,11 +2,24 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <memory>
 
 class UserSettings;
+class CredentialStore;
+class QSqlDatabase;
+class QSqlError;
 
 // The local store: the settings row and the per-chat new-message flags in convolo.db. Every
 // operation opens its own connection and closes it before it returns, on every path.
+//
+// The saved password is not kept in the file: it is one entry of the credential store per
+// settings row (credentialKey), and the row's password column is always written empty.
+//
+// Failures never reach the caller: an operation that cannot use the file does nothing (a read
+// gives its "nothing found" result) and the console runs on with what it has in memory. The
+// operator hears of each kind of problem once per run through storageProblem. A file that is not
+// a database is moved aside (convolo.db.corrupt-<time>) and a fresh one is made.
 class DBManager : public QObject {
     Q_OBJECT
 public:
@@ -19,6 +32,12 @@ public:
     QString databaseDirectory() const;
     QString databasePath() const;
 
+    // Where the saved password is kept; the desktop keyring unless set.
+    void setCredentialStore(std::shared_ptr<CredentialStore> store);
+    CredentialStore *credentialStore();
+    // The name of the saved password's entry for a settings row.
+    static QString credentialKey(int settingsId);
+
     // nullptr when the table holds no row (or the store cannot be read).
     UserSettings *getUserSettings(QObject *parent = nullptr);
     void insertUserSettings(UserSettings *settings);
@@ -28,10 +47,27 @@ public:
     bool getNewMsgArrivedForVisitor(qint64 visitorId);
 
 signals:
-    // The store failed in a way the operator should hear of (told once per run).
+    // The store failed in a way the operator should hear of (each kind told once per run).
     void storageProblem(const QString &message);
 
 private:
     explicit DBManager(QObject *parent = nullptr);
+
+    enum class Problem { Database, Password };
+    // The statements of one operation: `fresh` when they run on a file just made in place of a
+    // damaged one; a failing statement leaves its error and gives false.
+    using Body = std::function<bool(QSqlDatabase &db, bool fresh, QSqlError &error)>;
+    // Runs `body` on a connection of its own, removed before this returns. false when the file
+    // could not be used (the problem is reported); a file that is not a database is set aside
+    // and `body` runs once more on a fresh one.
+    bool withDatabase(const Body &body);
+    bool openAndRun(const Body &body, bool fresh, QSqlError &error);
+    bool setCorruptFileAside(QString *movedTo);
+    void savePassword(const UserSettings &settings);
+    void report(Problem problem, const QString &message);
+
     QString m_directory;
+    std::shared_ptr<CredentialStore> m_credentials;
+    bool m_toldDatabase = false;
+    bool m_toldPassword = false;
 };

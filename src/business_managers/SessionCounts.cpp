@@ -85,8 +85,7 @@ void SessionCounts::update() {
     const QString appTitle = qtTrId("APP_TITLE");
     QString title = appTitle;
     if (signedIn()) {
-        //% "%1 – %2"
-        title = qtTrId("WINDOW_TITLE_WITH_STATUS").arg(status, appTitle);
+        title = status + QStringLiteral(" – ") + appTitle;
         // The lists are the server's picture of this operator only while signed in.
         if (attentionCount() > 0)
             title = QStringLiteral("(%1) %2").arg(attentionCount()).arg(title);

@@ -4,6 +4,8 @@
 
 #include <QMetaMethod>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 UserSettings::UserSettings(QObject *parent)
     : QObject(parent)
@@ -18,22 +20,39 @@ UserSettings::UserSettings(QObject *parent)
 
 namespace {
 
-// A stored value read as a number; nullopt when it is not one.
+constexpr double kTwoTo32 = 4294967296.0;
+
+bool isIntegerType(const QVariant &value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A stored value read as a number; nullopt when it is not one (NULL, a blank or non-numeric
+// text, NaN).
 std::optional<double> numberOf(const QVariant &value) {
+    if (value.isNull())
+        return std::nullopt;
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? 1.0 : 0.0;
     bool ok = false;
     double d = 0;
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? 1.0 : 0.0;
-    case QMetaType::QString:
-    case QMetaType::QByteArray: {
+    if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray) {
         const QString text = value.toString().trimmed();
         if (text.isEmpty())
             return std::nullopt;
         d = text.toDouble(&ok);
-        break;
-    }
-    default:
+    } else {
         d = value.toDouble(&ok);
     }
     if (!ok || std::isnan(d))
@@ -53,35 +72,60 @@ quint32 intervalOf(const QVariantMap &row, const char *column, quint32 fallback)
     const auto it = row.constFind(QLatin1String(column));
     if (it == row.cend())
         return fallback;
+    // Whole numbers wrap exactly, without a detour through double.
+    if (isIntegerType(*it))
+        return it->typeId() == QMetaType::ULongLong || it->typeId() == QMetaType::ULong
+                   ? static_cast<quint32>(it->toULongLong())
+                   : static_cast<quint32>(it->toLongLong());
     const auto n = numberOf(*it);
     if (!n || std::isinf(*n))
         return 0;
     // Fraction dropped, then taken modulo 2^32 (negative values wrap as well).
-    const double whole = std::trunc(*n);
-    const double wrapped = std::fmod(whole, 4294967296.0);
-    return static_cast<quint32>(
-        static_cast<qint64>(wrapped < 0 ? wrapped + 4294967296.0 : wrapped));
+    const double wrapped = std::fmod(std::trunc(*n), kTwoTo32);
+    return static_cast<quint32>(static_cast<qint64>(wrapped < 0 ? wrapped + kTwoTo32 : wrapped));
 }
 
-QString textOf(const QVariantMap &row, const char *column, const QString &fallback = {}) {
+// NULL holds no text, so it leaves the fallback like a missing column.
+QString textOf(const QVariantMap &row, const char *column, const QString &fallback = QString()) {
     const auto it = row.constFind(QLatin1String(column));
     if (it == row.cend() || it->isNull())
-        return it == row.cend() ? fallback : QString();
+        return fallback;
     return it->toString();
+}
+
+// The row id when it is a whole number that fits the field; 0 otherwise.
+int idOf(const QVariantMap &row) {
+    const auto it = row.constFind(QStringLiteral("id"));
+    if (it == row.cend() || it->isNull())
+        return 0;
+    qint64 v = 0;
+    if (isIntegerType(*it)) {
+        if (it->typeId() == QMetaType::ULongLong || it->typeId() == QMetaType::ULong) {
+            const quint64 u = it->toULongLong();
+            if (u > quint64(std::numeric_limits<int>::max()))
+                return 0;
+            v = qint64(u);
+        } else {
+            v = it->toLongLong();
+        }
+    } else if (it->typeId() == QMetaType::Double || it->typeId() == QMetaType::Float) {
+        const double d = it->toDouble();
+        if (!std::isfinite(d) || std::trunc(d) != d || std::fabs(d) > 2147483648.0)
+            return 0;
+        v = qint64(d);
+    } else {
+        return 0;
+    }
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return 0;
+    return int(v);
 }
 
 } // namespace
 
 UserSettings *UserSettings::fromRow(const QVariantMap &row, QObject *parent) {
     auto *s = new UserSettings(parent);
-    if (const auto it = row.constFind(QStringLiteral("id")); it != row.cend()) {
-        bool ok = false;
-        const qlonglong v = it->toLongLong(&ok);
-        const bool integral = it->typeId() == QMetaType::LongLong ||
-                              it->typeId() == QMetaType::Int || it->typeId() == QMetaType::UInt ||
-                              it->typeId() == QMetaType::ULongLong;
-        s->m_id = (ok && integral) ? static_cast<int>(v) : 0;
-    }
+    s->m_id = idOf(row);
     s->m_serverURL = textOf(row, "server_url");
     s->m_serverPath = textOf(row, "server_path");
     s->m_accountName = textOf(row, "account_name");

@@ -95,7 +95,7 @@ void DesktopNotifier::send(const Pending &notice) {
     QStringList actions;
     if (m_capabilities->contains(QStringLiteral("actions")))
         //% "Open"
-        actions << kDefaultAction << qtTrId("NOTIFICATION_ACTION_OPEN");
+        actions << kDefaultAction << qtTrId("APP_NOTIFICATION_ACTION_OPEN");
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), m_desktopEntry);
     hints.insert(QStringLiteral("category"), QStringLiteral("im.received"));

@@ -1,25 +1,208 @@
 #include "Utility.h"
 
-// Request builders and small formatting helpers (placeholders until the exchange lands).
-QString Utility::serviceUrl(const QString &) {
+#include "ConvoloManager.h"
+#include "ConvoloMobile.h"
+#include "DeviceInfo.h"
+#include "HttpRespHandlers.h"
+#include "MD5.h"
+#include "UserSettings.h"
+
+#include <QDateTime>
+#include <cmath>
+#include <memory>
+
+namespace {
+using Result = void (HttpRespHandlers::*)(const QDomDocument &);
+using Fault = void (HttpRespHandlers::*)(const QString &);
+
+// One sender and one handler object per request; the handler object lives until one of its
+// handlers has run.
+void send(const QString &script, const FormFields &fields, Result onResult, Fault onFault,
+          double uniqueId = 0) {
+    auto handlers = std::make_shared<HttpRespHandlers>(uniqueId);
+    HttpReqHandler sender;
+    sender.invokeHttpService(
+        Utility::serviceUrl(script), Constants::HTTP_POST, fields,
+        [handlers, onResult](const QDomDocument &reply) { ((*handlers).*onResult)(reply); },
+        [handlers, onFault](const QString &fault) { ((*handlers).*onFault)(fault); });
+}
+
+UserSettings *settings() {
+    return ConvoloManager::userSettings();
+}
+
+int operatorId() {
+    return ConvoloManager::getInstance()->operatorId();
+}
+
+QString passwordDigest() {
+    return MD5::encrypt(settings()->password());
+}
+
+// "IOS" or "Android" by the device's manufacturer description; none elsewhere.
+QVariant deviceField() {
+    const auto &device = ConvoloMobile::instance()->platform().device;
+    const QString description = device ? device->manufacturer().toLower() : QString();
+    if (description.contains(QLatin1String("android")))
+        return QStringLiteral("Android");
+    if (description.contains(QLatin1String("ios")))
+        return QStringLiteral("IOS");
     return {};
 }
-void Utility::sendLoginRequest() {}
-void Utility::sendUsersRequest(const QString &) {}
-void Utility::sendVisitorsTrackingRequest() {}
-void Utility::sendInvitationToAllRequest(const FormFields &) {}
-void Utility::sendMessageToThisUserRequest(const FormFields &) {}
-void Utility::sendUserAcceptRequest(const QDomElement &) {}
-void Utility::sendUserTransferRequest(const FormFields &) {}
-void Utility::sendChatRequest(const FormFields &) {}
-void Utility::sendChatRequest2(const FormFields &) {}
-void Utility::sendTerminateChatSessionRequest(const FormFields &) {}
+} // namespace
+
+QString Utility::serviceUrl(const QString &script) {
+    UserSettings *s = settings();
+    return s->serverURL() + s->serverPath() + script;
+}
+
+void Utility::sendLoginRequest() {
+    UserSettings *s = settings();
+    FormFields fields{
+        {QStringLiteral("USERNAME"), s->username()},
+        {QStringLiteral("PASSWORD"), passwordDigest()},
+        {QStringLiteral("SERVER"), s->serverURL()},
+        {QStringLiteral("ACCOUNT"), s->accountName()},
+        {QStringLiteral("LANGUAGE"), QStringLiteral("en")},
+        {QStringLiteral("DEVICE"), deviceField()},
+    };
+    if (!Constants::DEVICE_TOKEN_ID.isEmpty())
+        fields.append({QStringLiteral("DEVICE_ID"), Constants::DEVICE_TOKEN_ID});
+    send(Constants::SERVER_SERVICES_LOGIN_PATH, fields, &HttpRespHandlers::loginResultHandler,
+         &HttpRespHandlers::loginFaultHandler);
+}
+
+void Utility::sendUsersRequest(const QString &action) {
+    struct Pair {
+        const QString &action;
+        Result onResult;
+        Fault onFault;
+    };
+    static const QString poll;
+    const Pair pairs[] = {
+        {poll, &HttpRespHandlers::usersResultHandler, &HttpRespHandlers::usersFaultHandler},
+        {Constants::SERVER_SERVICE_USERS_ACTION_ONLINE, &HttpRespHandlers::usersOnlineResultHandler,
+         &HttpRespHandlers::usersOnlineFaultHandler},
+        {Constants::SERVER_SERVICE_USERS_ACTION_OFFLINE,
+         &HttpRespHandlers::usersOfflineResultHandler, &HttpRespHandlers::usersOfflineFaultHandler},
+        {Constants::SERVER_SERVICE_USERS_ACTION_INVISIBLE,
+         &HttpRespHandlers::usersInvisibleResultHandler,
+         &HttpRespHandlers::usersInvisibleFaultHandler},
+        {Constants::SERVER_SERVICE_USERS_ACTION_COME_BACK_SOON,
+         &HttpRespHandlers::usersComeBackSoonResultHandler,
+         &HttpRespHandlers::usersComeBackSoonFaultHandler},
+        {Constants::SERVER_SERVICE_USERS_ACTION_AWAY, &HttpRespHandlers::usersAwayResultHandler,
+         &HttpRespHandlers::usersAwayFaultHandler},
+    };
+    for (const Pair &pair : pairs) {
+        // A null action is the poll too.
+        if (pair.action == (action.isNull() ? poll : action)) {
+            const FormFields fields{
+                {QStringLiteral("ACTION"), pair.action},
+                {QStringLiteral("ID"), QString()},
+                {QStringLiteral("TRANSFER"), QString()},
+                {QStringLiteral("OPERATORID"), operatorId()},
+            };
+            send(Constants::SERVER_SERVICES_USERS_PATH, fields, pair.onResult, pair.onFault);
+            return;
+        }
+    }
+}
+
+void Utility::sendVisitorsTrackingRequest() {
+    const FormFields fields{
+        {QStringLiteral("ACTION"), QString()},
+        {QStringLiteral("REQUEST"), QString()},
+        {QStringLiteral("RECORD"), 0},
+        {QStringLiteral("DATETIME"), QString()},
+        {QStringLiteral("LANGUAGE"), settings()->selectedLanguageCode()},
+        {QStringLiteral("OPERATORID"), operatorId()},
+        {QStringLiteral("DATA"), QStringLiteral("standard")},
+    };
+    send(Constants::SERVER_SERVICES_VISITORS_PATH, fields,
+         &HttpRespHandlers::visitorsTrackingResultHandler,
+         &HttpRespHandlers::visitorsTrackingFaultHandler);
+}
+
+void Utility::sendInvitationToAllRequest(const FormFields &fields) {
+    send(Constants::SERVER_SERVICES_VISITORS_PATH, fields,
+         &HttpRespHandlers::invitationToAllResultHandler,
+         &HttpRespHandlers::invitationToAllFaultHandler);
+}
+
+void Utility::sendMessageToThisUserRequest(const FormFields &fields) {
+    send(Constants::SERVER_SERVICES_VISITORS_PATH, fields,
+         &HttpRespHandlers::sendMessageToThisUserResultHandler,
+         &HttpRespHandlers::sendMessageToThisUserFaultHandler);
+}
+
+void Utility::sendUserAcceptRequest(const QDomElement &sessionEntry) {
+    UserSettings *s = settings();
+    const FormFields fields{
+        {QStringLiteral("USERNAME"), s->username()},
+        {QStringLiteral("PASSWORD"), passwordDigest()},
+        {QStringLiteral("ACTION"), QStringLiteral("Accept")},
+        {QStringLiteral("TRANSFER"), QString()},
+        {QStringLiteral("ID"), sessionEntry.attribute(QStringLiteral("ID"))},
+        {QStringLiteral("STAFF"), 0},
+        {QStringLiteral("MESSAGE"), 0},
+        {QStringLiteral("ACCOUNT"), s->accountName()},
+        {QStringLiteral("OPERATORID"), operatorId()},
+    };
+    send(Constants::SERVER_SERVICES_USERS_PATH, fields, &HttpRespHandlers::userAcceptResultHandler,
+         &HttpRespHandlers::userAcceptFaultHandler);
+}
+
+void Utility::sendUserTransferRequest(const FormFields &fields) {
+    send(Constants::SERVER_SERVICES_USERS_PATH, fields,
+         &HttpRespHandlers::sendUserTransferResultHandler,
+         &HttpRespHandlers::sendUserTransferFaultHandler);
+}
+
+void Utility::sendChatRequest(const FormFields &fields) {
+    send(Constants::SERVER_SERVICES_SEND_PATH, fields, &HttpRespHandlers::sendChatResultHandler,
+         &HttpRespHandlers::sendChatFaultHandler);
+}
+
+void Utility::sendChatRequest2(const FormFields &fields) {
+    double uniqueId = 0;
+    for (const auto &field : fields) {
+        if (field.first == QLatin1String("ID"))
+            uniqueId = field.second.toDouble();
+    }
+    send(Constants::SERVER_SERVICES_CHAT, fields, &HttpRespHandlers::chatReceivedResultHandler,
+         &HttpRespHandlers::chatReceivedFaultHandler, uniqueId);
+}
+
+void Utility::sendTerminateChatSessionRequest(const FormFields &fields) {
+    send(Constants::SERVER_SERVICES_SESSION, fields,
+         &HttpRespHandlers::terminateChatSessionResultHandler,
+         &HttpRespHandlers::terminateChatSessionFaultHandler);
+}
+
 double Utility::getEpochNumber() {
-    return 0;
+    const QDateTime local = QDateTime::currentDateTime();
+    return double(QDateTime(local.date(), local.time(), Qt::UTC).toMSecsSinceEpoch());
 }
-QString Utility::strPad(const QString &text, int, const QString &, const QString &) {
-    return text;
+
+QString Utility::strPad(const QString &text, int width, const QString &fill,
+                        const QString &direction) {
+    if (fill.isEmpty())
+        return text;
+    const bool left = direction == QLatin1String("left");
+    QString out = text;
+    while (out.size() < width)
+        out = left ? fill + out : out + fill;
+    return out;
 }
-QString Utility::formatClockText(double) {
-    return {};
+
+QString Utility::formatClockText(double seconds) {
+    // Whole seconds, rounded down; a negative or non-finite count reads as 0.
+    const double whole = std::isfinite(seconds) && seconds > 0 ? std::floor(seconds) : 0;
+    const qint64 ofDay = qint64(std::fmod(whole, 86400.0));
+    const auto two = [](qint64 v) {
+        return strPad(QString::number(v), 2, QStringLiteral("0"), QStringLiteral("left"));
+    };
+    return two(ofDay / 3600) + QLatin1Char(':') + two(ofDay % 3600 / 60) + QLatin1Char(':') +
+           two(ofDay % 60);
 }

@@ -1,26 +1,245 @@
 #include "HttpReqHandler.h"
 
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+#include <QXmlStreamReader>
+#include <cmath>
+#include <limits>
+#include <memory>
 
-// Placeholder exchange until the real one lands.
 namespace {
+Q_LOGGING_CATEGORY(lcNet, "convolo.net", QtWarningMsg)
+
 QNetworkAccessManager *s_manager = nullptr;
 int s_timeout = 30000;
+
+// Elements in one reply; far above any real reply, well below what exhausts memory.
+constexpr qint64 MAX_REPLY_ELEMENTS = 500000;
+
+bool isBlank(const QByteArray &body) {
+    const QByteArray rest = body.startsWith("\xEF\xBB\xBF") ? body.mid(3) : body;
+    return rest.trimmed().isEmpty();
+}
+
+// Refuses what would make the document parser recurse too deep or allocate without bound.
+bool withinLimits(const QByteArray &body, QString *error) {
+    QXmlStreamReader reader(body);
+    int depth = 0;
+    qint64 elements = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > HttpReqHandler::MAX_REPLY_DEPTH) {
+                *error = QStringLiteral("The server's reply is nested too deeply.");
+                return false;
+            }
+            if (++elements > MAX_REPLY_ELEMENTS) {
+                *error = QStringLiteral("The server's reply has too many elements.");
+                return false;
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    // Well-formedness is judged (and described) by the document parser itself.
+    return true;
+}
+
+// Drops comments and processing instructions, trims text, removes white-space-only text.
+// Iterative, so the depth of the document does not matter here.
+void normalise(QDomNode root) {
+    QList<QDomNode> stack{root};
+    while (!stack.isEmpty()) {
+        QDomNode parent = stack.takeLast();
+        QDomNode child = parent.firstChild();
+        while (!child.isNull()) {
+            QDomNode next = child.nextSibling();
+            switch (child.nodeType()) {
+            case QDomNode::CommentNode:
+            case QDomNode::ProcessingInstructionNode:
+                parent.removeChild(child);
+                break;
+            case QDomNode::TextNode:
+            case QDomNode::CDATASectionNode: {
+                const QString trimmed = child.nodeValue().trimmed();
+                if (trimmed.isEmpty())
+                    parent.removeChild(child);
+                else if (trimmed.size() != child.nodeValue().size())
+                    child.setNodeValue(trimmed);
+                break;
+            }
+            case QDomNode::ElementNode:
+                stack.append(child);
+                break;
+            default:
+                break;
+            }
+            child = next;
+        }
+    }
+}
+
+QString describeFailure(QNetworkReply *reply) {
+    if (reply->error() == QNetworkReply::OperationCanceledError)
+        return QStringLiteral("The server did not answer in time.");
+    return reply->errorString();
+}
 } // namespace
 
 QNetworkAccessManager *HttpReqHandler::networkAccessManager() {
-    if (!s_manager)
+    if (!s_manager) {
         s_manager = new QNetworkAccessManager;
+        // Cookies are kept in memory for the run only.
+        s_manager->setCookieJar(new QNetworkCookieJar(s_manager));
+    }
     return s_manager;
 }
+
 void HttpReqHandler::setNetworkAccessManager(QNetworkAccessManager *manager) {
     s_manager = manager;
 }
+
 void HttpReqHandler::setTransferTimeout(int milliseconds) {
     s_timeout = milliseconds;
 }
+
 int HttpReqHandler::transferTimeout() {
     return s_timeout;
 }
-void HttpReqHandler::invokeHttpService(const QString &, const QString &, const FormFields &,
-                                       ResultHandler, FaultHandler) {}
+
+QString HttpReqHandler::fieldText(const QVariant &value) {
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d))
+            return QString::number(d);
+        if (d == std::floor(d) && std::fabs(d) < 9007199254740992.0)
+            return QString::number(qint64(d));
+        return QString::number(d, 'f', QLocale::FloatingPointShortest);
+    }
+    default:
+        return value.toString();
+    }
+}
+
+QByteArray HttpReqHandler::formBody(const FormFields &fields) {
+    QByteArray body;
+    for (const auto &field : fields) {
+        if (!field.second.isValid())
+            continue;
+        if (!body.isEmpty())
+            body += '&';
+        body += QUrl::toPercentEncoding(field.first);
+        body += '=';
+        body += QUrl::toPercentEncoding(fieldText(field.second));
+    }
+    return body;
+}
+
+bool HttpReqHandler::parseReply(const QByteArray &body, QDomDocument *document, QString *error) {
+    *document = QDomDocument();
+    if (isBlank(body))
+        return true;
+    if (body.size() > MAX_REPLY_BYTES) {
+        *error = QStringLiteral("The server's reply is too large.");
+        return false;
+    }
+    if (!withinLimits(body, error))
+        return false;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!document->setContent(body, true, &message, &line, &column)) {
+        *document = QDomDocument();
+        *error =
+            QStringLiteral("The server's reply is not well-formed XML (line %1, column %2: %3)")
+                .arg(line)
+                .arg(column)
+                .arg(message);
+        return false;
+    }
+    normalise(*document);
+    return true;
+}
+
+void HttpReqHandler::invokeHttpService(const QString &url, const QString &method,
+                                       const FormFields &fields, ResultHandler resultHandler,
+                                       FaultHandler faultHandler) {
+    if (url.isEmpty() || method.isEmpty() || !resultHandler || !faultHandler)
+        return;
+
+    QNetworkAccessManager *manager = networkAccessManager();
+    const QUrl target(url);
+    const QString scheme = target.scheme().toLower();
+    if (!target.isValid() || target.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        // Only a web server is asked; never a local file or resource named by the address.
+        QTimer::singleShot(0, manager, [faultHandler] {
+            faultHandler(QStringLiteral("The server address must begin with http:// or https:// "
+                                        "and name a host."));
+        });
+        return;
+    }
+
+    QNetworkRequest request(target);
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setTransferTimeout(s_timeout);
+    QNetworkReply *reply = manager->post(request, formBody(fields));
+    qCDebug(lcNet) << "POST" << target.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+
+    struct State {
+        bool done = false;
+        bool tooLarge = false;
+    };
+    auto state = std::make_shared<State>();
+
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, state](qint64 received, qint64 total) {
+                         if (!state->tooLarge &&
+                             (received > MAX_REPLY_BYTES || total > MAX_REPLY_BYTES)) {
+                             state->tooLarge = true;
+                             reply->abort();
+                         }
+                     });
+    QObject::connect(
+        reply, &QNetworkReply::finished, reply,
+        [reply, state, resultHandler = std::move(resultHandler),
+         faultHandler = std::move(faultHandler)] {
+            reply->deleteLater();
+            if (state->done)
+                return;
+            state->done = true;
+            if (state->tooLarge) {
+                faultHandler(QStringLiteral("The server's reply is too large."));
+                return;
+            }
+            if (reply->error() != QNetworkReply::NoError) {
+                faultHandler(describeFailure(reply));
+                return;
+            }
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (status < 200 || status > 299) {
+                faultHandler(
+                    QStringLiteral("The server answered with HTTP status %1.").arg(status));
+                return;
+            }
+            QDomDocument document;
+            QString error;
+            if (!parseReply(reply->readAll(), &document, &error)) {
+                faultHandler(error);
+                return;
+            }
+            resultHandler(document);
+        });
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDomDocument>
 #include <QList>
 #include <QPair>
@@ -26,6 +27,21 @@ public:
     static void setTransferTimeout(int milliseconds);
     static int transferTimeout();
 
+    // Replies larger than this are refused (fault handler).
+    static constexpr qint64 MAX_REPLY_BYTES = 16 * 1024 * 1024;
+    // Replies nested deeper than this are refused (fault handler).
+    static constexpr int MAX_REPLY_DEPTH = 256;
+
     void invokeHttpService(const QString &url, const QString &method, const FormFields &fields,
                            ResultHandler resultHandler, FaultHandler faultHandler);
+
+    // The application/x-www-form-urlencoded body of the fields (UTF-8, every byte outside
+    // A-Z a-z 0-9 - . _ ~ percent-encoded, '+' included).
+    static QByteArray formBody(const FormFields &fields);
+    // A field value as sent: numbers in their shortest decimal form ("0", "-1", "7", "0.5").
+    static QString fieldText(const QVariant &value);
+    // A reply body as a document: blank -> an empty document; false with a description when it
+    // is not well-formed XML or not acceptable. Comments and processing instructions are
+    // dropped, text nodes trimmed, white-space-only text removed.
+    static bool parseReply(const QByteArray &body, QDomDocument *document, QString *error);
 };
