@@ -11,9 +11,10 @@ ApplicationWindow {
     width: 400
     height: 720
     visible: true
-    //% "Convolo Mobile"
-    title: qsTrId("APP_TITLE")
-    Material.theme: Material.Light
+    // The status and what waits for the operator, at a glance.
+    title: ConvoloMobile.sessionCounts.windowTitle
+    // Follows the desktop's colour scheme.
+    Material.theme: ConvoloMobile.appearance.dark ? Material.Dark : Material.Light
     Material.accent: Material.Teal
     Material.primary: Material.BlueGrey
 
