@@ -387,5 +387,41 @@
         <source>Open</source>
         <translation>Open</translation>
     </message>
+    <message id="QUICK_REPLIES_TITLE">
+        <source>Quick replies</source>
+        <translation>Quick replies</translation>
+    </message>
+    <message id="QUICK_REPLIES_EMPTY">
+        <source>No saved replies yet. Write one below and touch Add.</source>
+        <translation>No saved replies yet. Write one below and touch Add.</translation>
+    </message>
+    <message id="QUICK_REPLIES_LIST">
+        <source>Saved replies</source>
+        <translation>Saved replies</translation>
+    </message>
+    <message id="QUICK_REPLIES_EDIT">
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message id="QUICK_REPLIES_EDIT_NAMED">
+        <source>Edit reply: %1</source>
+        <translation>Edit reply: %1</translation>
+    </message>
+    <message id="QUICK_REPLIES_DELETE">
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message id="QUICK_REPLIES_DELETE_NAMED">
+        <source>Delete reply: %1</source>
+        <translation>Delete reply: %1</translation>
+    </message>
+    <message id="QUICK_REPLIES_PLACEHOLDER">
+        <source>A reply you send often</source>
+        <translation>A reply you send often</translation>
+    </message>
+    <message id="QUICK_REPLIES_ADD">
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
 </context>
 </TS>

@@ -387,5 +387,41 @@
         <source>Open</source>
         <translation>Abrir</translation>
     </message>
+    <message id="QUICK_REPLIES_TITLE">
+        <source>Quick replies</source>
+        <translation>Respuestas rápidas</translation>
+    </message>
+    <message id="QUICK_REPLIES_EMPTY">
+        <source>No saved replies yet. Write one below and touch Add.</source>
+        <translation>Todavía no tienes respuestas guardadas. Escribe una abajo y toca Añadir.</translation>
+    </message>
+    <message id="QUICK_REPLIES_LIST">
+        <source>Saved replies</source>
+        <translation>Respuestas guardadas</translation>
+    </message>
+    <message id="QUICK_REPLIES_EDIT">
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+    <message id="QUICK_REPLIES_EDIT_NAMED">
+        <source>Edit reply: %1</source>
+        <translation>Editar respuesta: %1</translation>
+    </message>
+    <message id="QUICK_REPLIES_DELETE">
+        <source>Delete</source>
+        <translation>Borrar</translation>
+    </message>
+    <message id="QUICK_REPLIES_DELETE_NAMED">
+        <source>Delete reply: %1</source>
+        <translation>Borrar respuesta: %1</translation>
+    </message>
+    <message id="QUICK_REPLIES_PLACEHOLDER">
+        <source>A reply you send often</source>
+        <translation>Una respuesta que envías a menudo</translation>
+    </message>
+    <message id="QUICK_REPLIES_ADD">
+        <source>Add</source>
+        <translation>Añadir</translation>
+    </message>
 </context>
 </TS>

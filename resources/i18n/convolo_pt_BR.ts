@@ -387,5 +387,41 @@
         <source>Open</source>
         <translation>Abrir</translation>
     </message>
+    <message id="QUICK_REPLIES_TITLE">
+        <source>Quick replies</source>
+        <translation>Respostas rápidas</translation>
+    </message>
+    <message id="QUICK_REPLIES_EMPTY">
+        <source>No saved replies yet. Write one below and touch Add.</source>
+        <translation>Você ainda não tem respostas salvas. Escreva uma abaixo e toque em Adicionar.</translation>
+    </message>
+    <message id="QUICK_REPLIES_LIST">
+        <source>Saved replies</source>
+        <translation>Respostas salvas</translation>
+    </message>
+    <message id="QUICK_REPLIES_EDIT">
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+    <message id="QUICK_REPLIES_EDIT_NAMED">
+        <source>Edit reply: %1</source>
+        <translation>Editar resposta: %1</translation>
+    </message>
+    <message id="QUICK_REPLIES_DELETE">
+        <source>Delete</source>
+        <translation>Excluir</translation>
+    </message>
+    <message id="QUICK_REPLIES_DELETE_NAMED">
+        <source>Delete reply: %1</source>
+        <translation>Excluir resposta: %1</translation>
+    </message>
+    <message id="QUICK_REPLIES_PLACEHOLDER">
+        <source>A reply you send often</source>
+        <translation>Uma resposta que você envia com frequência</translation>
+    </message>
+    <message id="QUICK_REPLIES_ADD">
+        <source>Add</source>
+        <translation>Adicionar</translation>
+    </message>
 </context>
 </TS>
