@@ -6,16 +6,21 @@
 #include "ConvoloMobile.h"
 #include "DBManager.h"
 #include "DesktopAlertPlayer.h"
+#include "HttpReqHandler.h"
 #include "Platform.h"
 #include "RecordingAlertPlayer.h"
+#include "RecordingServer.h"
 #include "ResourceManager.h"
 #include "SessionCounts.h"
 #include "TestEnv.h"
 #include "UserSettings.h"
+#include "UsersManager.h"
+#include "VisitorTrackingManager.h"
 #include "XMLList.h"
 
 #include <QDomDocument>
 #include <QFile>
+#include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -341,6 +346,92 @@ private slots:
         signIn(false);
         QCOMPARE(counts->statusText(), QStringLiteral("Offline"));
         QCOMPARE(counts->windowTitle(), QStringLiteral("Convolo Mobile"));
+    }
+
+    // Back in front after being behind or suspended: the users and visitor tracking timers poll
+    // at once, while signed in. Driven through the centre's handler of the application's state
+    // (a platform's notice cannot be made from a test).
+    void refreshOnReturn_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("explicitRefresh");
+        QTest::addColumn<bool>("trackingRunning");
+        QTest::addColumn<int>("usersPolls");
+        QTest::addColumn<int>("visitorPolls");
+        const int inactive = Qt::ApplicationInactive;
+        const int active = Qt::ApplicationActive;
+        const int suspended = Qt::ApplicationSuspended;
+        const int hidden = Qt::ApplicationHidden;
+        QTest::newRow("back from behind") << inactive << active << true << false << true << 1 << 1;
+        QTest::newRow("back from suspended")
+            << suspended << active << true << false << true << 1 << 1;
+        QTest::newRow("back from hidden") << hidden << active << true << false << true << 1 << 1;
+        QTest::newRow("going behind") << active << inactive << true << false << true << 0 << 0;
+        QTest::newRow("still in front") << active << active << true << false << true << 0 << 0;
+        QTest::newRow("suspended after behind")
+            << inactive << suspended << true << false << true << 0 << 0;
+        QTest::newRow("signed out, timers still running")
+            << inactive << active << false << false << true << 0 << 0;
+        QTest::newRow("explicit users refresh under way")
+            << inactive << active << true << true << true << 0 << 1;
+        QTest::newRow("visitor tracking stopped")
+            << inactive << active << true << false << false << 1 << 0;
+    }
+    void refreshOnReturn() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, signedIn);
+        QFETCH(bool, explicitRefresh);
+        QFETCH(bool, trackingRunning);
+        QFETCH(int, usersPolls);
+        QFETCH(int, visitorPolls);
+
+        RecordingServer server;
+        QNetworkAccessManager manager;
+        HttpReqHandler::setNetworkAccessManager(&manager);
+        const auto restore = qScopeGuard([] { HttpReqHandler::setNetworkAccessManager(nullptr); });
+        ConvoloMobile *app = startedApp();
+        UserSettings *settings = ConvoloManager::userSettings();
+        settings->setServerURL(server.url());
+        settings->setServerPath(QStringLiteral("chat/"));
+        // Long periods: every poll seen here is an immediate one.
+        UserTimer *users = UsersManager::getInstance()->userTimer();
+        VisitorTrackingTimer *tracking =
+            VisitorTrackingManager::getInstance()->visitorTrackingTimer();
+        users->setTickInterval(600000);
+        tracking->setTickInterval(600000);
+        signIn(true);
+        UsersManager::getInstance()->startUserTimer();
+        VisitorTrackingManager::getInstance()->startVisitorTracking();
+        QVERIFY(server.waitForRequest("users.php"));
+        QVERIFY(server.waitForRequest("visitors.php"));
+        if (explicitRefresh) {
+            UsersManager::getInstance()->stopUserTimer();
+            app->setIsUsersAPICalledExplicitly(true);
+        }
+        if (!trackingRunning)
+            VisitorTrackingManager::getInstance()->stopVisitorTracking();
+        signIn(signedIn);
+
+        AlertCenter *alerts = app->alertCenter();
+        alerts->applicationStateChanged(Qt::ApplicationState(from));
+        server.reset();
+        alerts->applicationStateChanged(Qt::ApplicationState(to));
+        if (usersPolls)
+            QVERIFY(server.waitForRequest("users.php", usersPolls));
+        if (visitorPolls)
+            QVERIFY(server.waitForRequest("visitors.php", visitorPolls));
+        QTest::qWait(150);
+        QCOMPARE(server.requestCount("users.php"), usersPolls);
+        QCOMPARE(server.requestCount("visitors.php"), visitorPolls);
+        // The poll of the users timer is a plain poll, with no status action.
+        if (usersPolls)
+            QVERIFY(!server.lastRequest("users.php").has(QStringLiteral("ACTION")) ||
+                    server.lastRequest("users.php").field(QStringLiteral("ACTION")).isEmpty());
+        // A stopped timer stays stopped.
+        QCOMPARE(users->isRunning(), !explicitRefresh);
+        QCOMPARE(tracking->isRunning(), trackingRunning);
     }
 
     // The four sounds the build draws are in the resources, as plain PCM a player starts at once.
