@@ -5,7 +5,9 @@
 #include "ConvoloManager.h"
 #include "ConvoloMobile.h"
 #include "DBManager.h"
+#include "DashboardView.h"
 #include "DesktopAlertPlayer.h"
+#include "HttpNetworkMonitor.h"
 #include "HttpReqHandler.h"
 #include "Platform.h"
 #include "RecordingAlertPlayer.h"
@@ -23,8 +25,10 @@
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <QtEndian>
 
@@ -57,6 +61,23 @@ class TestAlerts : public QObject {
         Platform p; // no push service, no screen saver, no monitor: only the player
         m_player = new RecordingAlertPlayer;
         p.alertPlayer = m_player;
+        ConvoloMobile *app = ConvoloMobile::instance();
+        app->setPlatform(std::move(p));
+        app->start();
+        return app;
+    }
+
+    // The same with a real reachability monitor for `address`.
+    ConvoloMobile *startedAppWithMonitor(const QString &address) {
+        Platform p;
+        m_player = new RecordingAlertPlayer;
+        p.alertPlayer = m_player;
+        p.makeNetworkMonitor = [](const QString &a) -> NetworkMonitor * {
+            auto *monitor = new HttpNetworkMonitor(a);
+            monitor->setInterval(50);
+            return monitor;
+        };
+        ConvoloManager::userSettings()->setServerURL(address);
         ConvoloMobile *app = ConvoloMobile::instance();
         app->setPlatform(std::move(p));
         app->start();
@@ -226,6 +247,51 @@ private slots:
         QCOMPARE(heard(), QList<Sound>{});
         setFlag(0, QStringLiteral("true"));
         QCOMPARE(heard(), QList<Sound>{Sound::Beep});
+    }
+
+    // The critical sound: the server goes away while the operator is signed in. Signing out by
+    // the Offline status, or a loss while signed out, is not a loss.
+    void serverLost_data() {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("offlineFirst");
+        QTest::addColumn<QList<Sound>>("expected");
+        QTest::newRow("lost while signed in") << true << false << QList<Sound>{Sound::Critical};
+        QTest::newRow("lost while signed out") << false << false << QList<Sound>{};
+        QTest::newRow("signed out with Offline") << true << true << QList<Sound>{};
+    }
+    void serverLost() {
+        QFETCH(bool, signedIn);
+        QFETCH(bool, offlineFirst);
+        QFETCH(QList<Sound>, expected);
+        RecordingServer server;
+        QNetworkAccessManager manager;
+        HttpReqHandler::setNetworkAccessManager(&manager);
+        const auto restore = qScopeGuard([] { HttpReqHandler::setNetworkAccessManager(nullptr); });
+        // A port where nothing listens: the monitor finds the server gone at its first check.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const QString gone = QStringLiteral("http://127.0.0.1:%1/").arg(probe.serverPort());
+        probe.close();
+        // Going Offline, the server is there all along.
+        ConvoloMobile *app = startedAppWithMonitor(offlineFirst ? server.url() : gone);
+        ConvoloManager::userSettings()->setServerURL(server.url());
+        signIn(signedIn);
+        if (offlineFirst) {
+            QSignalSpy reports(app->networkMonitor(), &NetworkMonitor::statusChanged);
+            app->networkMonitor()->start();
+            QTRY_COMPARE(reports.size(), 1);
+            QVERIFY(app->networkMonitor()->isReachable());
+            app->offlineBtnClickHandler();
+            QTRY_VERIFY(!ConvoloManager::getInstance()->isSignedIn());
+            QVERIFY(!app->networkMonitor()->isRunning());
+            QTest::qWait(200);
+        } else {
+            QSignalSpy reports(app->networkMonitor(), &NetworkMonitor::statusChanged);
+            app->networkMonitor()->start();
+            QTRY_COMPARE(reports.size(), 1);
+            QVERIFY(!ConvoloManager::getInstance()->isSignedIn());
+        }
+        QCOMPARE(heard(), expected);
     }
 
     void exitSound_data() {
@@ -480,6 +546,28 @@ private slots:
             player.play(s);
         QVERIFY(!player.hasSoundServer());
         QVERIFY(!player.isPlaying());
+    }
+
+    // Last, as it runs the event loop to its end: Exit on the dashboard, the Offline reply ends
+    // the application, and the exit sound is what it plays on its way out.
+    void exitEndsWithItsSound() {
+        RecordingServer server;
+        QNetworkAccessManager manager;
+        HttpReqHandler::setNetworkAccessManager(&manager);
+        const auto restore = qScopeGuard([] { HttpReqHandler::setNetworkAccessManager(nullptr); });
+        ConvoloMobile *app = startedApp();
+        ConvoloManager::userSettings()->setServerURL(server.url());
+        signIn(true);
+        app->screenStack()->replace(new DashboardView);
+        auto *dashboard = qobject_cast<DashboardView *>(app->activeView());
+        QVERIFY(dashboard);
+        QTimer::singleShot(0, dashboard, &DashboardView::exitBtnClickHandler);
+        // Should the reply never come, the loop still ends, without the sound.
+        QTimer::singleShot(10000, QCoreApplication::instance(), [] { QCoreApplication::exit(1); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(server.lastRequest("users.php").field(QStringLiteral("ACTION")),
+                 QStringLiteral("Offline"));
+        QCOMPARE(m_player->played, QList<Sound>{Sound::Exit});
     }
 };
 
