@@ -33,6 +33,8 @@ ApplicationWindow {
             spacing: 4
             ToolButton {
                 objectName: "backBtn"
+                //% "Back"
+                Accessible.name: qsTrId("BTN_TITLE_BACK")
                 text: "\u2039"
                 font.pixelSize: 28
                 visible: ConvoloMobile.backButtonShown && ConvoloMobile.screenStack.depth > 1
@@ -124,8 +126,18 @@ ApplicationWindow {
     }
 
     Shortcut {
-        sequences: ["Back", "Esc", "Alt+Left"]
+        sequences: ["Back", "Alt+Left"]
         onActivated: ConvoloMobile.backBtnClickHandler()
+    }
+    // Escape closes the panel on top first, and goes back when there is none.
+    Shortcut {
+        sequence: "Esc"
+        onActivated: keyboard.escapePressed()
+    }
+    // Enter presses the focused button.
+    KeyboardActivation {
+        id: keyboard
+        window: window
     }
 
     Instantiator {

@@ -427,5 +427,9 @@
         <source>Add</source>
         <translation>Add</translation>
     </message>
+    <message id="DASHBOARD_SESSIONS_COUNTS">
+        <source>Waiting: %1, transferred: %2, with new messages: %3</source>
+        <translation>Waiting: %1, transferred: %2, with new messages: %3</translation>
+    </message>
 </context>
 </TS>

@@ -427,5 +427,9 @@
         <source>Add</source>
         <translation>Añadir</translation>
     </message>
+    <message id="DASHBOARD_SESSIONS_COUNTS">
+        <source>Waiting: %1, transferred: %2, with new messages: %3</source>
+        <translation>En espera: %1, transferidos: %2, con mensajes nuevos: %3</translation>
+    </message>
 </context>
 </TS>

@@ -427,5 +427,9 @@
         <source>Add</source>
         <translation>Adicionar</translation>
     </message>
+    <message id="DASHBOARD_SESSIONS_COUNTS">
+        <source>Waiting: %1, transferred: %2, with new messages: %3</source>
+        <translation>Aguardando: %1, transferidos: %2, com mensagens novas: %3</translation>
+    </message>
 </context>
 </TS>

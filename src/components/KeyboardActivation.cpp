@@ -23,7 +23,8 @@ bool closable(const QObject *content) {
 KeyboardActivation::KeyboardActivation(QObject *parent)
     : QObject(parent) {}
 
-void KeyboardActivation::setWindow(QQuickWindow *window) {
+void KeyboardActivation::setWindow(QObject *object) {
+    auto *window = qobject_cast<QQuickWindow *>(object);
     if (window == m_window)
         return;
     if (m_window)

@@ -11,13 +11,14 @@
 class KeyboardActivation : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QQuickWindow *window READ window WRITE setWindow NOTIFY windowChanged)
+    // The window to serve (a QQuickWindow; typed loosely so the QML module needs no more types).
+    Q_PROPERTY(QObject *window READ window WRITE setWindow NOTIFY windowChanged)
 
 public:
     explicit KeyboardActivation(QObject *parent = nullptr);
 
-    QQuickWindow *window() const { return m_window; }
-    void setWindow(QQuickWindow *window);
+    QObject *window() const { return m_window; }
+    void setWindow(QObject *window);
 
     // Escape: the top panel's Cancel or Close, or back when no panel is open.
     Q_INVOKABLE void escapePressed();

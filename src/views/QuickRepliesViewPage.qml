@@ -7,6 +7,7 @@ import Convolo
 // The saved replies, each with Edit and Delete, and the input that adds or changes one.
 Page {
     id: page
+    // The controller may go before the page does (while the page slides out).
     required property QuickRepliesView controller
 
     Binding {
@@ -24,7 +25,7 @@ Page {
         Label {
             objectName: "noQuickRepliesLabel"
             Layout.fillWidth: true
-            visible: page.controller.replies.count === 0
+            visible: (page.controller?.replies.count ?? 1) === 0
             wrapMode: Text.WordWrap
             //% "No saved replies yet. Write one below and touch Add."
             text: qsTrId("QUICK_REPLIES_EMPTY")
@@ -37,7 +38,7 @@ Page {
             Layout.fillHeight: true
             clip: true
             spacing: 4
-            model: page.controller.replies
+            model: page.controller?.replies ?? null
             keyNavigationEnabled: true
             activeFocusOnTab: true
             Accessible.role: Accessible.List
@@ -61,7 +62,7 @@ Page {
                         maximumLineCount: 3
                         elide: Text.ElideRight
                         // The one being changed in the input.
-                        font.bold: page.controller.editingRow === row.index
+                        font.bold: (page.controller?.editingRow ?? -1) === row.index
                     }
                     Button {
                         objectName: "editQuickReplyBtn"
@@ -98,8 +99,8 @@ Page {
             //% "A reply you send often"
             placeholderText: qsTrId("QUICK_REPLIES_PLACEHOLDER")
             Accessible.name: placeholderText
-            text: page.controller.draftText
-            onTextChanged: page.controller.draftText = text
+            text: page.controller?.draftText ?? ""
+            onTextChanged: if (page.controller) page.controller.draftText = text
             // Tab moves on; Ctrl+Enter stores.
             KeyNavigation.priority: KeyNavigation.BeforeItem
             KeyNavigation.tab: saveButton
@@ -108,7 +109,7 @@ Page {
                         && (event.modifiers & Qt.ControlModifier)) {
                     page.controller.saveBtnClickHandler()
                     event.accepted = true
-                } else if (event.key === Qt.Key_Escape && page.controller.editingRow >= 0) {
+                } else if (event.key === Qt.Key_Escape && (page.controller?.editingRow ?? -1) >= 0) {
                     page.controller.cancelBtnClickHandler()
                     event.accepted = true
                 }
@@ -120,7 +121,7 @@ Page {
             Item { Layout.fillWidth: true }
             Button {
                 objectName: "cancelQuickReplyBtn"
-                visible: page.controller.editingRow >= 0
+                visible: (page.controller?.editingRow ?? -1) >= 0
                 //% "Cancel"
                 text: qsTrId("BTN_TITLE_CANCEL")
                 onClicked: page.controller.cancelBtnClickHandler()
@@ -129,8 +130,8 @@ Page {
                 id: saveButton
                 objectName: "saveQuickReplyBtn"
                 highlighted: true
-                enabled: page.controller.saveBtnEnableFlag
-                text: page.controller.editingRow >= 0
+                enabled: page.controller?.saveBtnEnableFlag ?? false
+                text: (page.controller?.editingRow ?? -1) >= 0
                       //% "Save"
                       ? qsTrId("BTN_TITLE_SAVE")
                       //% "Add"
