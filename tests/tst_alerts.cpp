@@ -17,6 +17,7 @@
 #include "TestEnv.h"
 #include "UserSettings.h"
 #include "UsersManager.h"
+#include "Utility.h"
 #include "VisitorTrackingManager.h"
 #include "XMLList.h"
 
@@ -294,6 +295,42 @@ private slots:
         QCOMPARE(heard(), expected);
     }
 
+    // The whole way round, through the real replies: a users poll brings a chat request and a
+    // chat in progress, then the background poll of that chat brings a message.
+    void soundsFromTheServersReplies() {
+        RecordingServer server;
+        QNetworkAccessManager manager;
+        HttpReqHandler::setNetworkAccessManager(&manager);
+        const auto restore = qScopeGuard([] { HttpReqHandler::setNetworkAccessManager(nullptr); });
+        startedApp();
+        ConvoloManager::userSettings()->setServerURL(server.url());
+        signIn(true);
+        server.setDefaultReply(
+            "users.php", RecordingServer::Reply::xml("<Users><Pending><User ID=\"7\">Ann</User>"
+                                                     "</Pending><Online><User ID=\"9\">Bo</User>"
+                                                     "</Online></Users>"));
+        // The chat's first background poll brings a message; later ones bring nothing.
+        server.setDefaultReply("chat.php",
+                               RecordingServer::Reply::xml("<Chat User=\"9\" ID=\"0\"/>"));
+        server.queueReply("chat.php",
+                          RecordingServer::Reply::xml("<Chat User=\"9\" ID=\"57\"><Message "
+                                                      "Username=\"Bo\" messageType=\"1\">hi"
+                                                      "</Message></Chat>")
+                              .withDelay(300));
+
+        Utility::sendUsersRequest();
+        QTRY_COMPARE(m_player->played, QList<Sound>{Sound::Ringing});
+        QVERIFY(server.waitForRequest("chat.php"));
+        QTRY_COMPARE(m_player->played, (QList<Sound>{Sound::Ringing, Sound::Beep}));
+        QCOMPARE(ConvoloMobile::instance()->sessionCounts()->attentionCount(), 2);
+
+        // The next poll lists the same: nothing new to hear.
+        Utility::sendUsersRequest();
+        QVERIFY(server.waitForRequest("users.php", 2));
+        QTest::qWait(200);
+        QCOMPARE(m_player->played, (QList<Sound>{Sound::Ringing, Sound::Beep}));
+    }
+
     void exitSound_data() {
         QTest::addColumn<bool>("exitTouched");
         QTest::addColumn<int>("playingMs");
@@ -457,6 +494,10 @@ private slots:
         QNetworkAccessManager manager;
         HttpReqHandler::setNetworkAccessManager(&manager);
         const auto restore = qScopeGuard([] { HttpReqHandler::setNetworkAccessManager(nullptr); });
+        // Polls stay unanswered: no reply restarts a timer behind the test's back (and held
+        // connections are never dropped, which would make the client send them again).
+        server.setDefaultReply("users.php", RecordingServer::Reply::neverAnswer());
+        server.setDefaultReply("visitors.php", RecordingServer::Reply::neverAnswer());
         ConvoloMobile *app = startedApp();
         UserSettings *settings = ConvoloManager::userSettings();
         settings->setServerURL(server.url());
@@ -482,15 +523,17 @@ private slots:
 
         AlertCenter *alerts = app->alertCenter();
         alerts->applicationStateChanged(Qt::ApplicationState(from));
-        server.reset();
+        QTest::qWait(50);
+        const int usersBefore = server.requestCount("users.php");
+        const int visitorsBefore = server.requestCount("visitors.php");
         alerts->applicationStateChanged(Qt::ApplicationState(to));
         if (usersPolls)
-            QVERIFY(server.waitForRequest("users.php", usersPolls));
+            QVERIFY(server.waitForRequest("users.php", usersBefore + usersPolls));
         if (visitorPolls)
-            QVERIFY(server.waitForRequest("visitors.php", visitorPolls));
+            QVERIFY(server.waitForRequest("visitors.php", visitorsBefore + visitorPolls));
         QTest::qWait(150);
-        QCOMPARE(server.requestCount("users.php"), usersPolls);
-        QCOMPARE(server.requestCount("visitors.php"), visitorPolls);
+        QCOMPARE(server.requestCount("users.php") - usersBefore, usersPolls);
+        QCOMPARE(server.requestCount("visitors.php") - visitorsBefore, visitorPolls);
         // The poll of the users timer is a plain poll, with no status action.
         if (usersPolls)
             QVERIFY(!server.lastRequest("users.php").has(QStringLiteral("ACTION")) ||
