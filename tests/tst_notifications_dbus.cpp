@@ -373,7 +373,9 @@ private slots:
         QCOMPARE(tabs.constFirst().constFirst().toInt(), tab);
         const QList<View *> views = app->screenStack()->views();
         QVERIFY(qobject_cast<DashboardView *>(views.at(0)));
-        QVERIFY(qobject_cast<SessionsView *>(views.at(1)));
+        auto *sessions = qobject_cast<SessionsView *>(views.at(1));
+        QVERIFY(sessions);
+        QCOMPARE(sessions->selectedIndex(), tab);
         if (screen == QLatin1String("ChatView")) {
             QCOMPARE(views.size(), 3);
             const QDomElement shown =

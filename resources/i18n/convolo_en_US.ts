@@ -443,5 +443,13 @@
         <source>Waiting: %1, transferred: %2, with new messages: %3</source>
         <translation>Waiting: %1, transferred: %2, with new messages: %3</translation>
     </message>
+    <message id="QUICK_REPLIES_NONE_IN_CHAT">
+        <source>No saved replies yet. Add them under Settings, Alerts.</source>
+        <translation>No saved replies yet. Add them under Settings, Alerts.</translation>
+    </message>
+    <message id="SETTINGS_QUICK_REPLIES">
+        <source>Manage the saved replies</source>
+        <translation>Manage the saved replies</translation>
+    </message>
 </context>
 </TS>

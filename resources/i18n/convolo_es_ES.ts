@@ -443,5 +443,13 @@
         <source>Waiting: %1, transferred: %2, with new messages: %3</source>
         <translation>En espera: %1, transferidos: %2, con mensajes nuevos: %3</translation>
     </message>
+    <message id="QUICK_REPLIES_NONE_IN_CHAT">
+        <source>No saved replies yet. Add them under Settings, Alerts.</source>
+        <translation>Todavía no tienes respuestas guardadas. Añádelas en Ajustes, Avisos.</translation>
+    </message>
+    <message id="SETTINGS_QUICK_REPLIES">
+        <source>Manage the saved replies</source>
+        <translation>Gestionar las respuestas guardadas</translation>
+    </message>
 </context>
 </TS>

@@ -443,5 +443,13 @@
         <source>Waiting: %1, transferred: %2, with new messages: %3</source>
         <translation>Aguardando: %1, transferidos: %2, com mensagens novas: %3</translation>
     </message>
+    <message id="QUICK_REPLIES_NONE_IN_CHAT">
+        <source>No saved replies yet. Add them under Settings, Alerts.</source>
+        <translation>Você ainda não tem respostas salvas. Adicione-as em Configurações, Alertas.</translation>
+    </message>
+    <message id="SETTINGS_QUICK_REPLIES">
+        <source>Manage the saved replies</source>
+        <translation>Gerenciar as respostas salvas</translation>
+    </message>
 </context>
 </TS>

@@ -314,8 +314,13 @@ void AlertCenter::showSessionsTab(int tab) {
         }
         stack->pop();
     }
-    if (!qobject_cast<SessionsView *>(stack->activeView()))
+    auto *sessions = qobject_cast<SessionsView *>(stack->activeView());
+    if (!sessions) {
         stack->push(new SessionsView);
+        sessions = qobject_cast<SessionsView *>(stack->activeView());
+    }
+    if (sessions)
+        sessions->setSelectedIndex(tab);
     emit sessionsTabRequested(tab);
 }
 
