@@ -4,10 +4,21 @@
 
 #include "SignInHarness.h"
 
+#include "AboutUsView.h"
+#include "AgentsView.h"
+#include "ChatView.h"
 #include "DashboardView.h"
+#include "HttpRespHandlers.h"
 #include "MessageViews.h"
+#include "PushPageView.h"
 #include "QuickRepliesView.h"
+#include "SendLinkView.h"
+#include "SendMessagePageView.h"
 #include "SessionsView.h"
+#include "SettingsView.h"
+#include "TerminateChatConfirmationView.h"
+#include "TransferView.h"
+#include "VisitorsView.h"
 
 #include <QQmlContext>
 #include <QQmlProperty>
@@ -36,12 +47,12 @@ bool usable(const QQuickItem *item) {
     return item->isEnabled() && !item->property("readOnly").toBool();
 }
 
-// The open modal panel on top, if any: it is all a person can reach then.
-QQuickItem *modalPanel(QQuickWindow *window) {
+// The open panel on top, if any: it has the keyboard, and Tab goes round its own controls
+// (Escape closes it, and the screen is reached again).
+QQuickItem *topPanel(QQuickWindow *window) {
     QQuickItem *top = nullptr;
     std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
-        if (item->inherits("QQuickPopupItem") && item->isVisible() && item->parent() &&
-            item->parent()->property("modal").toBool())
+        if (item->inherits("QQuickPopupItem") && item->isVisible())
             top = item;
         for (QQuickItem *child : item->childItems())
             walk(child);
@@ -62,7 +73,7 @@ QList<QQuickItem *> controls(QQuickWindow *window) {
         for (QQuickItem *child : item->childItems())
             walk(child);
     };
-    QQuickItem *panel = modalPanel(window);
+    QQuickItem *panel = topPanel(window);
     walk(panel ? panel : window->contentItem());
     return found;
 }
@@ -91,6 +102,48 @@ QString accessibleName(QQuickItem *item) {
 }
 } // namespace
 Q_DECLARE_METATYPE(Opener)
+
+namespace {
+// The lists as a users reply and a tracking reply leave them: a chat in progress, one waiting,
+// one transferred, two agents, a visitor on the site.
+void fillLists() {
+    QDomDocument users;
+    users.setContent(QStringLiteral(
+        "<Users><Staff><User ID=\"1\">Lou</User><User ID=\"2\">Max</User></Staff>"
+        "<Pending><User ID=\"7\">Ann</User></Pending><Online><User ID=\"9\">Bo</User></Online>"
+        "<Transferred><User ID=\"5\">Di</User></Transferred></Users>"));
+    HttpRespHandlers().usersResultHandler(users);
+    QDomDocument visitors;
+    visitors.setContent(QStringLiteral(
+        "<Visitors><Visitor ID=\"3\"><Name>Eve</Name><Active></Active><PageTitle>Prices"
+        "</PageTitle><TimeOnPage>20</TimeOnPage><TimeOnSite>60</TimeOnSite></Visitor></Visitors>"));
+    HttpRespHandlers().visitorsTrackingResultHandler(visitors);
+}
+
+void openSessions(ConvoloMobile *app, int tab) {
+    fillLists();
+    app->screenStack()->push(new SessionsView);
+    qobject_cast<SessionsView *>(app->activeView())->setSelectedIndex(tab);
+}
+
+void openChat(ConvoloMobile *app) {
+    fillLists();
+    app->screenStack()->push(
+        new ChatView, QVariantMap{{QStringLiteral("selectedUser"),
+                                   QVariant::fromValue(app->onlineVisitorsXMLList()->at(0))}});
+    // The please-wait panel is not what is looked at here.
+    if (!QTest::qWaitFor([] { return harness::openPanels().isEmpty(); }, 6000))
+        qWarning("the please-wait panel stayed open");
+}
+
+template <typename PanelView> void openOverChat(ConvoloMobile *app) {
+    openChat(app);
+    auto *host = new CustomCallout;
+    host->setFirstViewClass<PanelView>();
+    host->setChatView(app->activeView());
+    host->openOverActiveScreen(true);
+}
+} // namespace
 
 class TestKeyboard : public QObject {
     Q_OBJECT
@@ -130,6 +183,54 @@ private slots:
         });
         QTest::newRow("message panel") << true << Opener([](ConvoloMobile *) {
             CustomCallout::show<InformationView>(QStringLiteral("Saved."), true);
+        });
+        QTest::newRow("sessions, in progress")
+            << true << Opener([](ConvoloMobile *app) { openSessions(app, 0); });
+        QTest::newRow("sessions, waiting")
+            << true << Opener([](ConvoloMobile *app) { openSessions(app, 1); });
+        QTest::newRow("sessions, transferred")
+            << true << Opener([](ConvoloMobile *app) { openSessions(app, 2); });
+        QTest::newRow("chat") << true << Opener(openChat);
+        QTest::newRow("quick reply picker") << true << Opener([](ConvoloMobile *app) {
+            QuickRepliesStore().add(QStringLiteral("Hello!"));
+            openChat(app);
+            qobject_cast<ChatView *>(app->activeView())->quickRepliesBtnClickHandler();
+        });
+        QTest::newRow("push page panel") << true << Opener(openOverChat<PushPageView>);
+        QTest::newRow("send link panel") << true << Opener(openOverChat<SendLinkView>);
+        QTest::newRow("terminate panel")
+            << true << Opener(openOverChat<TerminateChatConfirmationView>);
+        QTest::newRow("transfer panel") << true << Opener([](ConvoloMobile *app) {
+            openSessions(app, 0);
+            auto *host = new CustomCallout;
+            host->setFirstViewClass<TransferView>();
+            app->setCustomCallOut(host);
+            host->openOverActiveScreen(true);
+        });
+        QTest::newRow("visitors") << true << Opener([](ConvoloMobile *app) {
+            fillLists();
+            app->screenStack()->push(new VisitorsView);
+        });
+        QTest::newRow("visitor message panel") << true << Opener([](ConvoloMobile *app) {
+            fillLists();
+            app->screenStack()->push(new VisitorsView);
+            auto *host = new CustomCallout;
+            host->setFirstViewClass<SendMessagePageView>();
+            host->openOverActiveScreen(true);
+        });
+        QTest::newRow("agents") << true << Opener([](ConvoloMobile *app) {
+            fillLists();
+            app->screenStack()->push(new AgentsView);
+        });
+        QTest::newRow("settings, refresh")
+            << true
+            << Opener([](ConvoloMobile *app) { app->screenStack()->push(new SettingsView); });
+        QTest::newRow("settings, alert") << true << Opener([](ConvoloMobile *app) {
+            app->screenStack()->push(new SettingsView);
+            qobject_cast<SettingsView *>(app->activeView())->tabChangeHandler(1);
+        });
+        QTest::newRow("about") << true << Opener([](ConvoloMobile *app) {
+            app->screenStack()->push(new AboutUsView);
         });
     }
     void everyControlReachedAndNamed() {

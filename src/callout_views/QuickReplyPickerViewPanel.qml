@@ -44,6 +44,8 @@ Item {
                 required property int index
                 required property string replyText
                 objectName: "quickReplyBtn"
+                // Reached with Tab like any button; Enter puts the reply in.
+                focusPolicy: Qt.StrongFocus
                 width: ListView.view.width
                 text: reply.replyText
                 Accessible.name: reply.replyText

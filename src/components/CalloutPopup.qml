@@ -14,8 +14,9 @@ Popup {
 
     objectName: "callout_" + (host ? host.firstViewClass : "")
     modal: host ? host.modal : true
-    // A modal panel takes the keyboard, so Tab moves among its own controls.
-    focus: modal
+    // A panel takes the keyboard when it opens: it is what the operator deals with next, and
+    // Tab moves among its own controls.
+    focus: true
     readonly property KeyboardActivation keys: KeyboardActivation {}
     closePolicy: Popup.NoAutoClose
     width: Math.min(parent ? parent.width - 32 : 320, 360)

@@ -60,6 +60,7 @@ Page {
             Layout.fillWidth: true
             TextField {
                 objectName: "chatToBeSentTxtInput"
+                Accessible.name: qsTrId("CHAT_MESSAGE_PLACEHOLDER")
                 Layout.fillWidth: true
                 //% "Write a message"
                 placeholderText: qsTrId("CHAT_MESSAGE_PLACEHOLDER")
