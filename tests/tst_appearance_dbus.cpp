@@ -1,9 +1,12 @@
 #include "ConvoloManager.h"
 #include "ConvoloMobile.h"
 #include "DBManager.h"
+#include "DashboardView.h"
 #include "DesktopAppearance.h"
+#include "HttpRespHandlers.h"
 #include "Platform.h"
 #include "ResourceManager.h"
+#include "SessionsView.h"
 #include "TestEnv.h"
 
 #include <QDBusConnection>
@@ -11,6 +14,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDir>
+#include <QDomDocument>
 #include <QMutex>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -218,6 +222,30 @@ private slots:
             QVERIFY2(l < 80, qPrintable(QString::number(l)));
         else
             QVERIFY2(l > 200, qPrintable(QString::number(l)));
+
+        // Signed in, with chats waiting: the dashboard and the sessions screen in the same colours.
+        if (dark) {
+            ConvoloManager::getInstance()->setOperatorId(5);
+            app->setAgentStatusABIcon(app->onlinePicture());
+            QDomDocument users;
+            QVERIFY(users.setContent(QStringLiteral(
+                "<Users><Pending><User ID=\"7\">Ann</User><User ID=\"8\">Cy</User></Pending>"
+                "<Online><User ID=\"9\">Bo</User></Online></Users>")));
+            HttpRespHandlers().usersResultHandler(users);
+            app->screenStack()->replace(new DashboardView);
+            QTest::qWait(600);
+            const QImage dashboard = window->grabWindow();
+            QVERIFY(dashboard.save(
+                QDir(QCoreApplication::applicationDirPath()).filePath("dark-theme-dashboard.png")));
+            QVERIFY2(lightness(dashboard, ground) < 80, "dashboard");
+            app->screenStack()->push(new SessionsView);
+            qobject_cast<SessionsView *>(app->activeView())->setSelectedIndex(1);
+            QTest::qWait(600);
+            const QImage sessions = window->grabWindow();
+            QVERIFY(sessions.save(
+                QDir(QCoreApplication::applicationDirPath()).filePath("dark-theme-sessions.png")));
+            QVERIFY2(lightness(sessions, ground) < 80, "sessions");
+        }
 
         // The same window turns when the desktop does.
         host.portal->change(kGroup, kKey, dark ? 2u : 1u);
