@@ -11,6 +11,7 @@ ApplicationWindow {
     width: 400
     height: 720
     visible: true
+    //% "Convolo Mobile"
     title: qsTrId("APP_TITLE")
     Material.theme: Material.Light
     Material.accent: Material.Teal

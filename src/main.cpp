@@ -1,4 +1,5 @@
 #include "ConvoloMobile.h"
+#include "Fonts.h"
 #include "ResourceManager.h"
 
 #include <QGuiApplication>
@@ -39,6 +40,7 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Convolo Mobile"));
     QGuiApplication::setApplicationVersion(QStringLiteral(CONVOLO_VERSION));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    Fonts::registerEmbedded();
 
     QQmlApplicationEngine engine;
     RefusingFactory refusing;

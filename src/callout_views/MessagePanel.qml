@@ -28,6 +28,7 @@ Item {
             objectName: "closeBtn"
             Layout.alignment: Qt.AlignRight
             visible: panel.controller.hasCloseButton
+            //% "Close"
             text: qsTrId("BTN_TITLE_CLOSE")
             onClicked: panel.controller.closeBtnClickHandler()
         }

@@ -10,6 +10,7 @@ Page {
     ColumnLayout {
         anchors.centerIn: parent
         Label {
+            //% "Sign In"
             text: qsTrId("SIGN_IN_TITLE")
             textFormat: Text.PlainText
         }

@@ -1,0 +1,371 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="en_US">
+<context>
+    <name></name>
+    <message id="TEXT_AREA_TITLE_PLEASE_FILL_ALL_VALUES">
+        <source>Please fill in all the values: server address, server path, account, user name and password.</source>
+        <translation>Please fill in all the values: server address, server path, account, user name and password.</translation>
+    </message>
+    <message id="COULD_NOT_BE_LOGGED_IN_PLEASE_TRY_LATER">
+        <source>Could not sign in. Please try again later.</source>
+        <translation>Could not sign in. Please try again later.</translation>
+    </message>
+    <message id="VISITOR_TRACKING_STATE_BROWSING">
+        <source>Browsing</source>
+        <translation>Browsing</translation>
+    </message>
+    <message id="VISITOR_TRACKING_STATE_PENDING">
+        <source>Waiting for an agent</source>
+        <translation>Waiting for an agent</translation>
+    </message>
+    <message id="VISITOR_TRACKING_STATE_CHATTING">
+        <source>Chatting</source>
+        <translation>Chatting</translation>
+    </message>
+    <message id="VISITOR_TRACKING_STATE_ATTENDED">
+        <source>Attended</source>
+        <translation>Attended</translation>
+    </message>
+    <message id="VISITOR_TRACKING_STATE_TRANSFERRED">
+        <source>Transferred</source>
+        <translation>Transferred</translation>
+    </message>
+    <message id="TEXT_AREA_TITLE_PLEASE_WAIT_WE_ARE_PULLING_INFO_FOR_YOU">
+        <source>Please wait, we are fetching the conversation for you…</source>
+        <translation>Please wait, we are fetching the conversation for you…</translation>
+    </message>
+    <message id="PUSHED_PAGE">
+        <source>Pushed page:</source>
+        <translation>Pushed page:</translation>
+    </message>
+    <message id="ARE_YOU_SURE_YOU_WANT_TO_TERMINATE_CHAT">
+        <source>Are you sure you want to end this chat?</source>
+        <translation>Are you sure you want to end this chat?</translation>
+    </message>
+    <message id="ACTION_BAR_TITLE_ONLINE">
+        <source>Chats in progress</source>
+        <translation>Chats in progress</translation>
+    </message>
+    <message id="ACTION_BAR_TITLE_WAITING">
+        <source>Waiting requests</source>
+        <translation>Waiting requests</translation>
+    </message>
+    <message id="ACTION_BAR_TITLE_TRANSFERRED">
+        <source>Transferred chats</source>
+        <translation>Transferred chats</translation>
+    </message>
+    <message id="BTN_TITLE_ACCEPT_CHAT">
+        <source>Accept</source>
+        <translation>Accept</translation>
+    </message>
+    <message id="BTN_TITLE_CHAT">
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+    <message id="BTN_TITLE_TRANSFER">
+        <source>Transfer</source>
+        <translation>Transfer</translation>
+    </message>
+    <message id="BTN_TITLE_INVITE">
+        <source>Invite</source>
+        <translation>Invite</translation>
+    </message>
+    <message id="BTN_TITLE_MESSAGE">
+        <source>Message</source>
+        <translation>Message</translation>
+    </message>
+    <message id="LABEL_TITLE_INVITATION_SENT">
+        <source>Invitation sent.</source>
+        <translation>Invitation sent.</translation>
+    </message>
+    <message id="LABEL_TITLE_MESSAGE_SENT">
+        <source>Message sent.</source>
+        <translation>Message sent.</translation>
+    </message>
+    <message id="TAB_TITLE_REFRESH">
+        <source>Refresh intervals</source>
+        <translation>Refresh intervals</translation>
+    </message>
+    <message id="TAB_TITLE_ALERT">
+        <source>Alerts and language</source>
+        <translation>Alerts and language</translation>
+    </message>
+    <message id="APP_TITLE">
+        <source>Convolo Mobile</source>
+        <translation>Convolo Mobile</translation>
+    </message>
+    <message id="BTN_TITLE_CLOSE">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message id="BTN_TITLE_OK">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="BTN_TITLE_CANCEL">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="BTN_TITLE_YES">
+        <source>Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message id="BTN_TITLE_NO">
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message id="BTN_TITLE_SEND">
+        <source>Send</source>
+        <translation>Send</translation>
+    </message>
+    <message id="BTN_TITLE_SAVE">
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
+    <message id="BTN_TITLE_BACK">
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message id="STATUS_MENU_TITLE">
+        <source>Change status</source>
+        <translation>Change status</translation>
+    </message>
+    <message id="STATUS_ONLINE">
+        <source>Online</source>
+        <translation>Online</translation>
+    </message>
+    <message id="STATUS_OFFLINE">
+        <source>Offline</source>
+        <translation>Offline</translation>
+    </message>
+    <message id="STATUS_INVISIBLE">
+        <source>Invisible</source>
+        <translation>Invisible</translation>
+    </message>
+    <message id="STATUS_AWAY">
+        <source>Away</source>
+        <translation>Away</translation>
+    </message>
+    <message id="STATUS_BRB">
+        <source>Come back soon</source>
+        <translation>Come back soon</translation>
+    </message>
+    <message id="NEW_MSG_ARRIVED_ICON">
+        <source>New messages</source>
+        <translation>New messages</translation>
+    </message>
+    <message id="SIGN_IN_TITLE">
+        <source>Sign In</source>
+        <translation>Sign In</translation>
+    </message>
+    <message id="SIGN_IN_SERVER_URL">
+        <source>Server address</source>
+        <translation>Server address</translation>
+    </message>
+    <message id="SIGN_IN_SERVER_PATH">
+        <source>Server path</source>
+        <translation>Server path</translation>
+    </message>
+    <message id="SIGN_IN_ACCOUNT">
+        <source>Account</source>
+        <translation>Account</translation>
+    </message>
+    <message id="SIGN_IN_USERNAME">
+        <source>User name</source>
+        <translation>User name</translation>
+    </message>
+    <message id="SIGN_IN_PASSWORD">
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message id="SIGN_IN_AUTO_RECONNECT">
+        <source>Reconnect automatically</source>
+        <translation>Reconnect automatically</translation>
+    </message>
+    <message id="SIGN_IN_SKIP_LOGIN">
+        <source>Sign in automatically at start</source>
+        <translation>Sign in automatically at start</translation>
+    </message>
+    <message id="SIGN_IN_SAVE_PASSWORD">
+        <source>Remember password</source>
+        <translation>Remember password</translation>
+    </message>
+    <message id="SIGN_IN_BTN">
+        <source>Sign In</source>
+        <translation>Sign In</translation>
+    </message>
+    <message id="DASHBOARD_TITLE">
+        <source>Home</source>
+        <translation>Home</translation>
+    </message>
+    <message id="DASHBOARD_VISITORS">
+        <source>Visitors</source>
+        <translation>Visitors</translation>
+    </message>
+    <message id="DASHBOARD_AGENTS">
+        <source>Agents</source>
+        <translation>Agents</translation>
+    </message>
+    <message id="DASHBOARD_SESSIONS">
+        <source>Chats</source>
+        <translation>Chats</translation>
+    </message>
+    <message id="DASHBOARD_SETTINGS">
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message id="DASHBOARD_ABOUT_US">
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message id="DASHBOARD_EXIT">
+        <source>Exit</source>
+        <translation>Exit</translation>
+    </message>
+    <message id="VISITORS_TITLE">
+        <source>Visitors on the site</source>
+        <translation>Visitors on the site</translation>
+    </message>
+    <message id="SEND_MESSAGE_CAPTION">
+        <source>Message to the visitor</source>
+        <translation>Message to the visitor</translation>
+    </message>
+    <message id="AGENTS_TITLE">
+        <source>Agents</source>
+        <translation>Agents</translation>
+    </message>
+    <message id="SESSIONS_TITLE">
+        <source>Chats</source>
+        <translation>Chats</translation>
+    </message>
+    <message id="SESSIONS_TAB_ONLINE">
+        <source>In progress</source>
+        <translation>In progress</translation>
+    </message>
+    <message id="SESSIONS_TAB_WAITING">
+        <source>Waiting</source>
+        <translation>Waiting</translation>
+    </message>
+    <message id="SESSIONS_TAB_TRANSFERRED">
+        <source>Transferred</source>
+        <translation>Transferred</translation>
+    </message>
+    <message id="CHAT_MESSAGE_PLACEHOLDER">
+        <source>Write a message</source>
+        <translation>Write a message</translation>
+    </message>
+    <message id="CHAT_VISITOR_LANGUAGE">
+        <source>Language: %1</source>
+        <translation>Language: %1</translation>
+    </message>
+    <message id="CHAT_PUSH">
+        <source>Push a page</source>
+        <translation>Push a page</translation>
+    </message>
+    <message id="CHAT_SEND_LINK">
+        <source>Send a link</source>
+        <translation>Send a link</translation>
+    </message>
+    <message id="CHAT_TERMINATE">
+        <source>End chat</source>
+        <translation>End chat</translation>
+    </message>
+    <message id="CHAT_CLOSE">
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message id="PUSH_PAGE_TITLE">
+        <source>Push a page</source>
+        <translation>Push a page</translation>
+    </message>
+    <message id="PUSH_PAGE_URL">
+        <source>Address of the page to open for the visitor</source>
+        <translation>Address of the page to open for the visitor</translation>
+    </message>
+    <message id="SEND_LINK_TITLE">
+        <source>Send a link</source>
+        <translation>Send a link</translation>
+    </message>
+    <message id="SEND_LINK_URL">
+        <source>Link address</source>
+        <translation>Link address</translation>
+    </message>
+    <message id="SEND_LINK_DESC">
+        <source>Link text</source>
+        <translation>Link text</translation>
+    </message>
+    <message id="TRANSFER_TITLE">
+        <source>Transfer chat</source>
+        <translation>Transfer chat</translation>
+    </message>
+    <message id="TRANSFER_CAPTION">
+        <source>Choose the agent who takes over this chat</source>
+        <translation>Choose the agent who takes over this chat</translation>
+    </message>
+    <message id="SETTINGS_TITLE">
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message id="SETTINGS_TAB_REFRESH">
+        <source>Refresh</source>
+        <translation>Refresh</translation>
+    </message>
+    <message id="SETTINGS_TAB_ALERT">
+        <source>Alerts</source>
+        <translation>Alerts</translation>
+    </message>
+    <message id="SETTINGS_VISITOR_TRACKING_INTERVAL">
+        <source>Refresh the visitors every (seconds)</source>
+        <translation>Refresh the visitors every (seconds)</translation>
+    </message>
+    <message id="SETTINGS_USER_INTERVAL">
+        <source>Refresh agents and chats every (seconds)</source>
+        <translation>Refresh agents and chats every (seconds)</translation>
+    </message>
+    <message id="SETTINGS_CHAT_INTERVAL">
+        <source>Check for new chat messages every (seconds)</source>
+        <translation>Check for new chat messages every (seconds)</translation>
+    </message>
+    <message id="SETTINGS_INVALID_INTERVAL">
+        <source>Each interval must be a number of seconds, 1 or more.</source>
+        <translation>Each interval must be a number of seconds, 1 or more.</translation>
+    </message>
+    <message id="SETTINGS_LANGUAGE">
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message id="SETTINGS_SOUND_NEW_CHAT_REQUEST">
+        <source>Play a sound for a new chat request</source>
+        <translation>Play a sound for a new chat request</translation>
+    </message>
+    <message id="SETTINGS_SOUND_NEW_CHAT_MESSAGE">
+        <source>Play a sound for a new chat message</source>
+        <translation>Play a sound for a new chat message</translation>
+    </message>
+    <message id="SETTINGS_SCREEN_LIGHT">
+        <source>Keep the screen on</source>
+        <translation>Keep the screen on</translation>
+    </message>
+    <message id="ABOUT_TITLE">
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message id="ABOUT_NAME">
+        <source>Convolo Mobile</source>
+        <translation>Convolo Mobile</translation>
+    </message>
+    <message id="ABOUT_VERSION">
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message id="ABOUT_DESCRIPTION">
+        <source>The operator console for your web site&apos;s visitor chat: watch your visitors, answer their chats and hand chats over, from your phone or tablet.</source>
+        <translation>The operator console for your web site&apos;s visitor chat: watch your visitors, answer their chats and hand chats over, from your phone or tablet.</translation>
+    </message>
+    <message id="ABOUT_CREDITS">
+        <source>Typefaces: Lato and Font Awesome, under the SIL Open Font License 1.1; Roboto, under the Apache License 2.0.</source>
+        <translation>Typefaces: Lato and Font Awesome, under the SIL Open Font License 1.1; Roboto, under the Apache License 2.0.</translation>
+    </message>
+</context>
+</TS>

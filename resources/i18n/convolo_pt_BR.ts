@@ -1,0 +1,371 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="pt_BR" sourcelanguage="en_US">
+<context>
+    <name></name>
+    <message id="TEXT_AREA_TITLE_PLEASE_FILL_ALL_VALUES">
+        <source>Please fill in all the values: server address, server path, account, user name and password.</source>
+        <translation>Preencha todos os campos: endereço do servidor, caminho, conta, usuário e senha.</translation>
+    </message>
+    <message id="COULD_NOT_BE_LOGGED_IN_PLEASE_TRY_LATER">
+        <source>Could not sign in. Please try again later.</source>
+        <translation>Não foi possível entrar. Tente novamente mais tarde.</translation>
+    </message>
+    <message id="VISITOR_TRACKING_STATE_BROWSING">
+        <source>Browsing</source>
+        <translation>Navegando</translation>
+    </message>
+    <message id="VISITOR_TRACKING_STATE_PENDING">
+        <source>Waiting for an agent</source>
+        <translation>Aguardando atendimento</translation>
+    </message>
+    <message id="VISITOR_TRACKING_STATE_CHATTING">
+        <source>Chatting</source>
+        <translation>Conversando</translation>
+    </message>
+    <message id="VISITOR_TRACKING_STATE_ATTENDED">
+        <source>Attended</source>
+        <translation>Atendido</translation>
+    </message>
+    <message id="VISITOR_TRACKING_STATE_TRANSFERRED">
+        <source>Transferred</source>
+        <translation>Transferido</translation>
+    </message>
+    <message id="TEXT_AREA_TITLE_PLEASE_WAIT_WE_ARE_PULLING_INFO_FOR_YOU">
+        <source>Please wait, we are fetching the conversation for you…</source>
+        <translation>Só um instante, estamos carregando a conversa…</translation>
+    </message>
+    <message id="PUSHED_PAGE">
+        <source>Pushed page:</source>
+        <translation>Página enviada:</translation>
+    </message>
+    <message id="ARE_YOU_SURE_YOU_WANT_TO_TERMINATE_CHAT">
+        <source>Are you sure you want to end this chat?</source>
+        <translation>Tem certeza de que deseja encerrar esta conversa?</translation>
+    </message>
+    <message id="ACTION_BAR_TITLE_ONLINE">
+        <source>Chats in progress</source>
+        <translation>Conversas em andamento</translation>
+    </message>
+    <message id="ACTION_BAR_TITLE_WAITING">
+        <source>Waiting requests</source>
+        <translation>Pedidos na fila</translation>
+    </message>
+    <message id="ACTION_BAR_TITLE_TRANSFERRED">
+        <source>Transferred chats</source>
+        <translation>Conversas transferidas</translation>
+    </message>
+    <message id="BTN_TITLE_ACCEPT_CHAT">
+        <source>Accept</source>
+        <translation>Aceitar</translation>
+    </message>
+    <message id="BTN_TITLE_CHAT">
+        <source>Chat</source>
+        <translation>Conversar</translation>
+    </message>
+    <message id="BTN_TITLE_TRANSFER">
+        <source>Transfer</source>
+        <translation>Transferir</translation>
+    </message>
+    <message id="BTN_TITLE_INVITE">
+        <source>Invite</source>
+        <translation>Convidar</translation>
+    </message>
+    <message id="BTN_TITLE_MESSAGE">
+        <source>Message</source>
+        <translation>Mensagem</translation>
+    </message>
+    <message id="LABEL_TITLE_INVITATION_SENT">
+        <source>Invitation sent.</source>
+        <translation>Convite enviado.</translation>
+    </message>
+    <message id="LABEL_TITLE_MESSAGE_SENT">
+        <source>Message sent.</source>
+        <translation>Mensagem enviada.</translation>
+    </message>
+    <message id="TAB_TITLE_REFRESH">
+        <source>Refresh intervals</source>
+        <translation>Intervalos de atualização</translation>
+    </message>
+    <message id="TAB_TITLE_ALERT">
+        <source>Alerts and language</source>
+        <translation>Alertas e idioma</translation>
+    </message>
+    <message id="APP_TITLE">
+        <source>Convolo Mobile</source>
+        <translation>Convolo Mobile</translation>
+    </message>
+    <message id="BTN_TITLE_CLOSE">
+        <source>Close</source>
+        <translation>Fechar</translation>
+    </message>
+    <message id="BTN_TITLE_OK">
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message id="BTN_TITLE_CANCEL">
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message id="BTN_TITLE_YES">
+        <source>Yes</source>
+        <translation>Sim</translation>
+    </message>
+    <message id="BTN_TITLE_NO">
+        <source>No</source>
+        <translation>Não</translation>
+    </message>
+    <message id="BTN_TITLE_SEND">
+        <source>Send</source>
+        <translation>Enviar</translation>
+    </message>
+    <message id="BTN_TITLE_SAVE">
+        <source>Save</source>
+        <translation>Salvar</translation>
+    </message>
+    <message id="BTN_TITLE_BACK">
+        <source>Back</source>
+        <translation>Voltar</translation>
+    </message>
+    <message id="STATUS_MENU_TITLE">
+        <source>Change status</source>
+        <translation>Mudar status</translation>
+    </message>
+    <message id="STATUS_ONLINE">
+        <source>Online</source>
+        <translation>Disponível</translation>
+    </message>
+    <message id="STATUS_OFFLINE">
+        <source>Offline</source>
+        <translation>Desconectado</translation>
+    </message>
+    <message id="STATUS_INVISIBLE">
+        <source>Invisible</source>
+        <translation>Invisível</translation>
+    </message>
+    <message id="STATUS_AWAY">
+        <source>Away</source>
+        <translation>Ausente</translation>
+    </message>
+    <message id="STATUS_BRB">
+        <source>Come back soon</source>
+        <translation>Volto já</translation>
+    </message>
+    <message id="NEW_MSG_ARRIVED_ICON">
+        <source>New messages</source>
+        <translation>Novas mensagens</translation>
+    </message>
+    <message id="SIGN_IN_TITLE">
+        <source>Sign In</source>
+        <translation>Entrar</translation>
+    </message>
+    <message id="SIGN_IN_SERVER_URL">
+        <source>Server address</source>
+        <translation>Endereço do servidor</translation>
+    </message>
+    <message id="SIGN_IN_SERVER_PATH">
+        <source>Server path</source>
+        <translation>Caminho no servidor</translation>
+    </message>
+    <message id="SIGN_IN_ACCOUNT">
+        <source>Account</source>
+        <translation>Conta</translation>
+    </message>
+    <message id="SIGN_IN_USERNAME">
+        <source>User name</source>
+        <translation>Usuário</translation>
+    </message>
+    <message id="SIGN_IN_PASSWORD">
+        <source>Password</source>
+        <translation>Senha</translation>
+    </message>
+    <message id="SIGN_IN_AUTO_RECONNECT">
+        <source>Reconnect automatically</source>
+        <translation>Reconectar automaticamente</translation>
+    </message>
+    <message id="SIGN_IN_SKIP_LOGIN">
+        <source>Sign in automatically at start</source>
+        <translation>Entrar automaticamente ao abrir</translation>
+    </message>
+    <message id="SIGN_IN_SAVE_PASSWORD">
+        <source>Remember password</source>
+        <translation>Lembrar senha</translation>
+    </message>
+    <message id="SIGN_IN_BTN">
+        <source>Sign In</source>
+        <translation>Entrar</translation>
+    </message>
+    <message id="DASHBOARD_TITLE">
+        <source>Home</source>
+        <translation>Início</translation>
+    </message>
+    <message id="DASHBOARD_VISITORS">
+        <source>Visitors</source>
+        <translation>Visitantes</translation>
+    </message>
+    <message id="DASHBOARD_AGENTS">
+        <source>Agents</source>
+        <translation>Atendentes</translation>
+    </message>
+    <message id="DASHBOARD_SESSIONS">
+        <source>Chats</source>
+        <translation>Conversas</translation>
+    </message>
+    <message id="DASHBOARD_SETTINGS">
+        <source>Settings</source>
+        <translation>Configurações</translation>
+    </message>
+    <message id="DASHBOARD_ABOUT_US">
+        <source>About</source>
+        <translation>Sobre</translation>
+    </message>
+    <message id="DASHBOARD_EXIT">
+        <source>Exit</source>
+        <translation>Sair</translation>
+    </message>
+    <message id="VISITORS_TITLE">
+        <source>Visitors on the site</source>
+        <translation>Visitantes no site</translation>
+    </message>
+    <message id="SEND_MESSAGE_CAPTION">
+        <source>Message to the visitor</source>
+        <translation>Mensagem para o visitante</translation>
+    </message>
+    <message id="AGENTS_TITLE">
+        <source>Agents</source>
+        <translation>Atendentes</translation>
+    </message>
+    <message id="SESSIONS_TITLE">
+        <source>Chats</source>
+        <translation>Conversas</translation>
+    </message>
+    <message id="SESSIONS_TAB_ONLINE">
+        <source>In progress</source>
+        <translation>Em andamento</translation>
+    </message>
+    <message id="SESSIONS_TAB_WAITING">
+        <source>Waiting</source>
+        <translation>Na fila</translation>
+    </message>
+    <message id="SESSIONS_TAB_TRANSFERRED">
+        <source>Transferred</source>
+        <translation>Transferidas</translation>
+    </message>
+    <message id="CHAT_MESSAGE_PLACEHOLDER">
+        <source>Write a message</source>
+        <translation>Digite uma mensagem</translation>
+    </message>
+    <message id="CHAT_VISITOR_LANGUAGE">
+        <source>Language: %1</source>
+        <translation>Idioma: %1</translation>
+    </message>
+    <message id="CHAT_PUSH">
+        <source>Push a page</source>
+        <translation>Abrir uma página</translation>
+    </message>
+    <message id="CHAT_SEND_LINK">
+        <source>Send a link</source>
+        <translation>Enviar um link</translation>
+    </message>
+    <message id="CHAT_TERMINATE">
+        <source>End chat</source>
+        <translation>Encerrar conversa</translation>
+    </message>
+    <message id="CHAT_CLOSE">
+        <source>Close</source>
+        <translation>Fechar</translation>
+    </message>
+    <message id="PUSH_PAGE_TITLE">
+        <source>Push a page</source>
+        <translation>Abrir uma página para o visitante</translation>
+    </message>
+    <message id="PUSH_PAGE_URL">
+        <source>Address of the page to open for the visitor</source>
+        <translation>Endereço da página que o visitante vai ver</translation>
+    </message>
+    <message id="SEND_LINK_TITLE">
+        <source>Send a link</source>
+        <translation>Enviar um link</translation>
+    </message>
+    <message id="SEND_LINK_URL">
+        <source>Link address</source>
+        <translation>Endereço do link</translation>
+    </message>
+    <message id="SEND_LINK_DESC">
+        <source>Link text</source>
+        <translation>Texto do link</translation>
+    </message>
+    <message id="TRANSFER_TITLE">
+        <source>Transfer chat</source>
+        <translation>Transferir conversa</translation>
+    </message>
+    <message id="TRANSFER_CAPTION">
+        <source>Choose the agent who takes over this chat</source>
+        <translation>Escolha o atendente que vai assumir a conversa</translation>
+    </message>
+    <message id="SETTINGS_TITLE">
+        <source>Settings</source>
+        <translation>Configurações</translation>
+    </message>
+    <message id="SETTINGS_TAB_REFRESH">
+        <source>Refresh</source>
+        <translation>Atualização</translation>
+    </message>
+    <message id="SETTINGS_TAB_ALERT">
+        <source>Alerts</source>
+        <translation>Alertas</translation>
+    </message>
+    <message id="SETTINGS_VISITOR_TRACKING_INTERVAL">
+        <source>Refresh the visitors every (seconds)</source>
+        <translation>Atualizar os visitantes a cada (segundos)</translation>
+    </message>
+    <message id="SETTINGS_USER_INTERVAL">
+        <source>Refresh agents and chats every (seconds)</source>
+        <translation>Atualizar atendentes e conversas a cada (segundos)</translation>
+    </message>
+    <message id="SETTINGS_CHAT_INTERVAL">
+        <source>Check for new chat messages every (seconds)</source>
+        <translation>Buscar novas mensagens a cada (segundos)</translation>
+    </message>
+    <message id="SETTINGS_INVALID_INTERVAL">
+        <source>Each interval must be a number of seconds, 1 or more.</source>
+        <translation>Cada intervalo deve ser um número de segundos, a partir de 1.</translation>
+    </message>
+    <message id="SETTINGS_LANGUAGE">
+        <source>Language</source>
+        <translation>Idioma</translation>
+    </message>
+    <message id="SETTINGS_SOUND_NEW_CHAT_REQUEST">
+        <source>Play a sound for a new chat request</source>
+        <translation>Tocar um som a cada pedido de conversa</translation>
+    </message>
+    <message id="SETTINGS_SOUND_NEW_CHAT_MESSAGE">
+        <source>Play a sound for a new chat message</source>
+        <translation>Tocar um som a cada nova mensagem</translation>
+    </message>
+    <message id="SETTINGS_SCREEN_LIGHT">
+        <source>Keep the screen on</source>
+        <translation>Manter a tela ligada</translation>
+    </message>
+    <message id="ABOUT_TITLE">
+        <source>About</source>
+        <translation>Sobre</translation>
+    </message>
+    <message id="ABOUT_NAME">
+        <source>Convolo Mobile</source>
+        <translation>Convolo Mobile</translation>
+    </message>
+    <message id="ABOUT_VERSION">
+        <source>Version %1</source>
+        <translation>Versão %1</translation>
+    </message>
+    <message id="ABOUT_DESCRIPTION">
+        <source>The operator console for your web site&apos;s visitor chat: watch your visitors, answer their chats and hand chats over, from your phone or tablet.</source>
+        <translation>O console de atendimento do chat do seu site: acompanhe os visitantes, atenda as conversas e transfira-as pelo celular ou tablet.</translation>
+    </message>
+    <message id="ABOUT_CREDITS">
+        <source>Typefaces: Lato and Font Awesome, under the SIL Open Font License 1.1; Roboto, under the Apache License 2.0.</source>
+        <translation>Fontes: Lato e Font Awesome, sob a SIL Open Font License 1.1; Roboto, sob a Licença Apache 2.0.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// The face of the buttons inside list rows: the ordinary button face, and over it one rounded
+// rectangle filled with the button's chrome colour, inset on every side by the face's border
+// width and rounded like the face.
+Button {
+    id: control
+
+    // The one solid colour of the fill.
+    property color chromeColor: Material.color(Material.Teal)
+    // The face's border width (the inset of the fill) and corner size.
+    property real faceBorderWidth: 1
+    property real faceCornerSize: 2
+
+    Material.foreground: "#FFFFFF"
+    font.family: "RobotoBold"
+    font.bold: true
+    font.capitalization: Font.MixedCase
+
+    Rectangle {
+        objectName: "chromeFill"
+        // Over the face, which the control keeps at the back, and under the caption. The face
+        // fills the control less its insets.
+        z: -0.5
+        x: control.leftInset + control.faceBorderWidth
+        y: control.topInset + control.faceBorderWidth
+        width: Math.max(0, control.width - control.leftInset - control.rightInset
+                           - 2 * control.faceBorderWidth)
+        height: Math.max(0, control.height - control.topInset - control.bottomInset
+                            - 2 * control.faceBorderWidth)
+        radius: control.faceCornerSize
+        color: !control.enabled
+               ? Qt.rgba(control.chromeColor.r, control.chromeColor.g, control.chromeColor.b, 0.4)
+               : control.down ? Qt.darker(control.chromeColor, 1.25) : control.chromeColor
+    }
+}

@@ -1,0 +1,68 @@
+#include "Fonts.h"
+
+#include <QFontDatabase>
+
+namespace {
+const char *const kFontFiles[] = {
+    "Lato-Regular.ttf",        "Lato-Italic.ttf",         "Lato-Bold.ttf",
+    "Lato-BoldItalic.ttf",     "Lato-Light.ttf",          "Lato-LightItalic.ttf",
+    "Lato-Hairline.ttf",       "Lato-HairlineItalic.ttf", "Lato-Black.ttf",
+    "Lato-BlackItalic.ttf",    "Roboto-Regular.ttf",      "Roboto-Bold.ttf",
+    "fontawesome-webfont.ttf",
+};
+
+struct StyleFamily {
+    const char *style;  // the name the screens use
+    const char *family; // the family in the font file
+    QFont::Weight weight;
+};
+
+const StyleFamily kStyleFamilies[] = {
+    {"Lato", "Lato", QFont::Normal},
+    {"LatoLight", "Lato Light", QFont::Normal},
+    {"LatoHairline", "Lato Hairline", QFont::Normal},
+    {"LatoBlack", "Lato Black", QFont::Normal},
+    {"RobotoRegular", "Roboto", QFont::Normal},
+    {"RobotoBold", "Roboto", QFont::Bold},
+    {"FontAwesome", "FontAwesome", QFont::Normal},
+};
+} // namespace
+
+QStringList Fonts::registerEmbedded() {
+    static const QStringList registered = [] {
+        QStringList families;
+        for (const char *file : kFontFiles) {
+            const int id =
+                QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/") + QLatin1String(file));
+            for (const QString &family : QFontDatabase::applicationFontFamilies(id)) {
+                if (!families.contains(family))
+                    families.append(family);
+            }
+        }
+        for (const StyleFamily &entry : kStyleFamilies) {
+            const QString style = QLatin1String(entry.style);
+            if (style != QLatin1String(entry.family))
+                QFont::insertSubstitution(style, QLatin1String(entry.family));
+        }
+        return families;
+    }();
+    return registered;
+}
+
+QStringList Fonts::styleFamilies() {
+    QStringList names;
+    for (const StyleFamily &entry : kStyleFamilies)
+        names.append(QLatin1String(entry.style));
+    return names;
+}
+
+QFont Fonts::font(const QString &styleFamily) {
+    for (const StyleFamily &entry : kStyleFamilies) {
+        if (styleFamily == QLatin1String(entry.style)) {
+            QFont f(QLatin1String(entry.family));
+            f.setWeight(entry.weight);
+            return f;
+        }
+    }
+    return QFont();
+}
