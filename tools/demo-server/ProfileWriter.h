@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Fills the console's settings row of a fresh demo profile, so its sign-in screen opens with
+// the demo service's address and account already entered.
+namespace ProfileWriter {
+
+struct Settings {
+    QString serverUrl;
+    QString serverPath;
+    QString accountName;
+    QString userName;
+};
+
+// Writes the row only when the database holds none. When a row exists and its server address is
+// still `previousServerUrl` (the demo service's address of an earlier run), only that address is
+// brought up to date; anything else the operator changed stays as it is.
+bool prefill(const QString &databaseFile, const Settings &settings,
+             const QString &previousServerUrl, QString *report);
+
+} // namespace ProfileWriter
