@@ -249,6 +249,13 @@ QList<QObject *> ConvoloMobile::openCallouts() const {
     return list;
 }
 
+QVariantList ConvoloMobile::openCalloutsVariant() const {
+    QVariantList list;
+    for (QObject *c : openCallouts())
+        list.append(QVariant::fromValue(c));
+    return list;
+}
+
 void ConvoloMobile::calloutOpened(CustomCallout *callout) {
     m_openCallouts.append(callout);
     emit openCalloutsChanged();

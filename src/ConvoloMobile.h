@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class ChatTimer;
@@ -49,7 +50,7 @@ class ConvoloMobile : public QObject {
     Q_PROPERTY(QUrl agentStatusABIcon READ agentStatusABIcon WRITE setAgentStatusABIcon NOTIFY
                    agentStatusABIconChanged)
     Q_PROPERTY(QUrl newMsgArrivedIcon READ newMsgArrivedIcon CONSTANT)
-    Q_PROPERTY(QList<QObject *> openCallouts READ openCallouts NOTIFY openCalloutsChanged)
+    Q_PROPERTY(QVariantList openCallouts READ openCalloutsVariant NOTIFY openCalloutsChanged)
     Q_PROPERTY(bool backButtonShown READ backButtonShown CONSTANT)
     Q_PROPERTY(ResourceManager *resManager READ resManager CONSTANT)
     Q_PROPERTY(int densityClass READ densityClass CONSTANT)
@@ -138,6 +139,8 @@ public:
 
     // Panel hosts report here so the window can show them.
     QList<QObject *> openCallouts() const;
+    // The same for QML (a list type the QML tooling knows).
+    QVariantList openCalloutsVariant() const;
     void calloutOpened(CustomCallout *callout);
     void calloutClosed(CustomCallout *callout);
 
@@ -148,6 +151,8 @@ signals:
     void isClickedOnExitBtnChanged();
     void agentStatusABIconChanged();
     void openCalloutsChanged();
+    // A status button was pressed: the status menu's drop-down closes.
+    void agentStatusMenuCloseRequested();
     void applicationDeactivated();
     void applicationSuspended();
 
@@ -156,6 +161,8 @@ private:
     ~ConvoloMobile() override;
     void registerForPush();
     void applyScreenIdleMode();
+    // The common steps of the five status buttons.
+    void changeStatus(const QString &action, const QUrl &picture);
 
     Platform m_platform;
     bool m_platformSet = false;

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -18,10 +19,14 @@ ApplicationWindow {
     Material.primary: Material.BlueGrey
 
     readonly property View activeView: ConvoloMobile.activeView
+    // Where the panels show: the window's overlay (a delegate outside the window cannot reach it).
+    readonly property Item panelLayer: Overlay.overlay
 
     header: ToolBar {
         objectName: "actionBar"
         visible: window.activeView ? window.activeView.actionBarVisible : false
+        // Flat: a solid fill, no shadow.
+        Material.elevation: 0
         RowLayout {
             anchors.fill: parent
             spacing: 4
@@ -43,6 +48,8 @@ ApplicationWindow {
             }
             Image {
                 objectName: "newMsgArrivedImg"
+                //% "New messages"
+                Accessible.name: qsTrId("NEW_MSG_ARRIVED_ICON")
                 visible: ConvoloMobile.newMsgArrivedIconVisibilityFlag
                 source: ConvoloMobile.newMsgArrivedIcon
                 sourceSize.height: 24
@@ -52,7 +59,7 @@ ApplicationWindow {
             }
             Image {
                 objectName: "agentStatusImg"
-                visible: ConvoloMobile.agentStatusABIcon.toString() !== ""
+                visible: String(ConvoloMobile.agentStatusABIcon) !== ""
                 source: ConvoloMobile.agentStatusABIcon
                 sourceSize.height: 24
                 Layout.preferredHeight: 24
@@ -62,6 +69,8 @@ ApplicationWindow {
             ToolButton {
                 id: statusMenuButton
                 objectName: "agentStatusCallOutBtn"
+                //% "Change status"
+                Accessible.name: qsTrId("STATUS_MENU_TITLE")
                 visible: ConvoloMobile.agentStatusBtnVisibilityFlag
                 text: "\u25BE"
                 font.pixelSize: 22
@@ -114,7 +123,7 @@ ApplicationWindow {
     }
 
     Shortcut {
-        sequences: [StandardKey.Back, "Esc", "Alt+Left"]
+        sequences: ["Back", "Esc", "Alt+Left"]
         onActivated: ConvoloMobile.backBtnClickHandler()
     }
 
@@ -122,8 +131,10 @@ ApplicationWindow {
         model: ConvoloMobile.openCallouts
         delegate: CalloutPopup {
             required property CustomCallout modelData
+            required property int index
             host: modelData
-            parent: Overlay.overlay
+            cascade: index
+            parent: window.panelLayer
         }
     }
 

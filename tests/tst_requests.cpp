@@ -79,6 +79,11 @@ private slots:
         m_manager = new QNetworkAccessManager;
         HttpReqHandler::setNetworkAccessManager(m_manager);
         m_server = std::make_unique<RecordingServer>();
+        // A refused login: its reply starts nothing else that would reach the server.
+        m_server->setDefaultReply(
+            QStringLiteral("login.php"),
+            RecordingServer::Reply::xml(
+                "<login><code>1</code><description>no</description></login>"));
     }
     void cleanup() {
         m_server.reset();

@@ -367,5 +367,9 @@
         <source>Typefaces: Lato and Font Awesome, under the SIL Open Font License 1.1; Roboto, under the Apache License 2.0.</source>
         <translation>Typefaces: Lato and Font Awesome, under the SIL Open Font License 1.1; Roboto, under the Apache License 2.0.</translation>
     </message>
+    <message id="SIGN_IN_EMPTY_REPLY">
+        <source>The server sent an empty reply.</source>
+        <translation>The server sent an empty reply.</translation>
+    </message>
 </context>
 </TS>

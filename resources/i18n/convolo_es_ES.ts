@@ -367,5 +367,9 @@
         <source>Typefaces: Lato and Font Awesome, under the SIL Open Font License 1.1; Roboto, under the Apache License 2.0.</source>
         <translation>Tipografías: Lato y Font Awesome, con licencia SIL Open Font License 1.1; Roboto, con licencia Apache 2.0.</translation>
     </message>
+    <message id="SIGN_IN_EMPTY_REPLY">
+        <source>The server sent an empty reply.</source>
+        <translation>El servidor ha enviado una respuesta vacía.</translation>
+    </message>
 </context>
 </TS>

@@ -367,5 +367,9 @@
         <source>Typefaces: Lato and Font Awesome, under the SIL Open Font License 1.1; Roboto, under the Apache License 2.0.</source>
         <translation>Fontes: Lato e Font Awesome, sob a SIL Open Font License 1.1; Roboto, sob a Licença Apache 2.0.</translation>
     </message>
+    <message id="SIGN_IN_EMPTY_REPLY">
+        <source>The server sent an empty reply.</source>
+        <translation>O servidor mandou uma resposta vazia.</translation>
+    </message>
 </context>
 </TS>

@@ -2,6 +2,7 @@
 
 #include "ConvoloMobile.h"
 #include "CustomCallout.h"
+#include "SignInView.h"
 
 QUrl MessageViewBase::qmlSource() const {
     return QUrl(QStringLiteral("qrc:/qt/qml/Convolo/callout_views/MessagePanel.qml"));
@@ -19,10 +20,7 @@ void MessageViewBase::closeBtnClickHandler() {
 
 void SignInLaterView::closeBtnClickHandler() {
     MessageViewBase::closeBtnClickHandler();
-    if (View *active = ConvoloMobile::instance()->activeView()) {
-        // Only the sign-in screen has the property; any other screen is left alone.
-        if (active->metaObject()->indexOfProperty("allControlsEnableDisableFlag") >= 0 &&
-            QByteArray(active->metaObject()->className()) == "SignInView")
-            active->setProperty("allControlsEnableDisableFlag", true);
-    }
+    // Only the sign-in screen's controls come back; any other active screen is left alone.
+    if (auto *signIn = qobject_cast<SignInView *>(ConvoloMobile::instance()->activeView()))
+        signIn->setAllControlsEnableDisableFlag(true);
 }

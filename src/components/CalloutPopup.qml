@@ -1,24 +1,39 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Convolo
 
 // One open panel host: a popup over the active screen that shows the host's content screen.
+// It opens once it has its place in the window's overlay. Several open panels cascade, so that
+// each stays readable.
 Popup {
     id: popup
     required property CustomCallout host
+    // The panel's place among those open (0 for the first).
+    property int cascade: 0
+
     objectName: "callout_" + (host ? host.firstViewClass : "")
     modal: host ? host.modal : true
-    visible: true
     closePolicy: Popup.NoAutoClose
-    anchors.centerIn: parent
     width: Math.min(parent ? parent.width - 32 : 320, 360)
+    x: parent ? (parent.width - width) / 2 + (cascade % 4) * 12 : 0
+    y: parent ? (parent.height - height) / 2 + (cascade % 4) * 36 : 0
     padding: 16
 
+    // Flat: a solid panel with a border, no shadow.
+    background: Rectangle {
+        color: popup.Material.dialogColor
+        radius: 4
+        border.width: 1
+        border.color: popup.Material.dividerColor
+    }
+
     contentItem: Loader {
-        id: loader
         Component.onCompleted: {
             if (popup.host && popup.host.contentView)
                 setSource(popup.host.contentView.qmlSource, { controller: popup.host.contentView })
         }
     }
+
+    Component.onCompleted: open()
 }

@@ -2,15 +2,31 @@
 
 #include "ConvoloManager.h"
 #include "ConvoloMobile.h"
+#include "CustomCallout.h"
+#include "DBManager.h"
+#include "MessageViews.h"
 #include "ResourceManager.h"
 #include "UserSettings.h"
 #include "Utility.h"
+
+namespace {
+const QString kResources = QStringLiteral("resources");
+}
 
 SignInView::SignInView(QObject *parent)
     : View(parent) {}
 
 QUrl SignInView::qmlSource() const {
     return QUrl(QStringLiteral("qrc:/qt/qml/Convolo/views/SignInViewPage.qml"));
+}
+
+UserSettings *SignInView::userSettings() const {
+    return ConvoloManager::userSettings();
+}
+
+QUrl SignInView::signInPicture() const {
+    const QString variant = Utility::densityVariant(ConvoloMobile::instance()->densityClass());
+    return variant.isEmpty() ? QUrl() : Utility::imageUrl(variant, QStringLiteral("sign_in"));
 }
 
 void SignInView::setAllControlsEnableDisableFlag(bool v) {
@@ -29,4 +45,21 @@ void SignInView::viewCreated() {
         signInBtnClickHandler();
 }
 
-void SignInView::signInBtnClickHandler() {}
+void SignInView::signInBtnClickHandler() {
+    UserSettings *settings = ConvoloManager::userSettings();
+    // Not trimmed: a value of blanks counts as filled.
+    const bool missing = settings->serverURL().isEmpty() || settings->serverPath().isEmpty() ||
+                         settings->accountName().isEmpty() || settings->username().isEmpty() ||
+                         settings->password().isEmpty();
+    if (missing) {
+        CustomCallout::show<InformationView>(
+            ConvoloMobile::instance()->resManager()->getString(
+                kResources, QStringLiteral("TEXT_AREA_TITLE_PLEASE_FILL_ALL_VALUES")),
+            true);
+        return;
+    }
+    setAllControlsEnableDisableFlag(false);
+    // Saved before the request leaves, so the typed values stay whatever the outcome.
+    DBManager::getInstance()->updateUserSettings(settings);
+    Utility::sendLoginRequest();
+}

@@ -2,6 +2,9 @@
 
 #include "View.h"
 
+class UserSettings;
+Q_MOC_INCLUDE("UserSettings.h")
+
 // The first screen of every run, and the screen that sign-out and network loss return to.
 class SignInView : public View {
     Q_OBJECT
@@ -9,6 +12,9 @@ class SignInView : public View {
     QML_UNCREATABLE("Pushed from C++")
     Q_PROPERTY(bool allControlsEnableDisableFlag READ allControlsEnableDisableFlag WRITE
                    setAllControlsEnableDisableFlag NOTIFY allControlsEnableDisableFlagChanged)
+    // The one settings record; the page's inputs write every edit straight into it.
+    Q_PROPERTY(UserSettings *userSettings READ userSettings CONSTANT)
+    Q_PROPERTY(QUrl signInPicture READ signInPicture CONSTANT)
 
 public:
     explicit SignInView(QObject *parent = nullptr);
@@ -18,6 +24,10 @@ public:
     bool allControlsEnableDisableFlag() const { return m_allControlsEnableDisableFlag; }
     void setAllControlsEnableDisableFlag(bool v);
 
+    UserSettings *userSettings() const;
+    QUrl signInPicture() const;
+
+    // The Sign In action: the button, the automatic sign-in and the network's return run it.
     Q_INVOKABLE void signInBtnClickHandler();
 
 signals:

@@ -1,18 +1,192 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Convolo
 
+// The sign-in form. Every input shows a field of the settings record and writes each edit
+// straight back into it; Sign In (the button or Enter in any input) runs the controller's action.
 Page {
     id: page
     required property SignInView controller
+    // The controller may go before the page does (while the page fades out).
+    readonly property UserSettings settings: controller ? controller.userSettings : null
+    readonly property bool controlsEnabled: controller ? controller.allControlsEnableDisableFlag
+                                                       : false
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        Label {
-            //% "Sign In"
-            text: qsTrId("SIGN_IN_TITLE")
-            textFormat: Text.PlainText
+    function submit() {
+        if (page.controlsEnabled)
+            page.controller.signInBtnClickHandler()
+    }
+
+    Flickable {
+        id: flick
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: form.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollIndicator.vertical: ScrollIndicator {}
+
+        ColumnLayout {
+            id: form
+            y: 16
+            width: Math.min(flick.width - 48, 440)
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 2
+
+            Image {
+                objectName: "signInImg"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.preferredHeight: 72
+                Layout.preferredWidth: 72
+                source: page.controller ? page.controller.signInPicture : ""
+                fillMode: Image.PreserveAspectFit
+                visible: status === Image.Ready
+            }
+            Label {
+                objectName: "signInTitleLabel"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.bottomMargin: 8
+                //% "Sign In"
+                text: qsTrId("SIGN_IN_TITLE")
+                textFormat: Text.PlainText
+                font.pixelSize: 22
+            }
+
+            Label {
+                Layout.topMargin: 4
+                //% "Server address"
+                text: qsTrId("SIGN_IN_SERVER_URL")
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                opacity: 0.7
+            }
+            TextField {
+                objectName: "serverURLTextInput"
+                Layout.fillWidth: true
+                enabled: page.controlsEnabled
+                placeholderText: "https://"
+                text: page.settings ? page.settings.serverURL : ""
+                onTextEdited: page.settings.serverURL = text
+                onAccepted: page.submit()
+                inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+            }
+            Label {
+                Layout.topMargin: 4
+                //% "Server path"
+                text: qsTrId("SIGN_IN_SERVER_PATH")
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                opacity: 0.7
+            }
+            TextField {
+                objectName: "serverPathTextInput"
+                Layout.fillWidth: true
+                enabled: page.controlsEnabled
+                text: page.settings ? page.settings.serverPath : ""
+                onTextEdited: page.settings.serverPath = text
+                onAccepted: page.submit()
+                inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+            }
+            Label {
+                Layout.topMargin: 4
+                //% "Account"
+                text: qsTrId("SIGN_IN_ACCOUNT")
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                opacity: 0.7
+            }
+            TextField {
+                objectName: "accountTextInput"
+                Layout.fillWidth: true
+                enabled: page.controlsEnabled
+                text: page.settings ? page.settings.accountName : ""
+                onTextEdited: page.settings.accountName = text
+                onAccepted: page.submit()
+                inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+            }
+            Label {
+                Layout.topMargin: 4
+                //% "User name"
+                text: qsTrId("SIGN_IN_USERNAME")
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                opacity: 0.7
+            }
+            TextField {
+                objectName: "usernameTextInput"
+                Layout.fillWidth: true
+                enabled: page.controlsEnabled
+                text: page.settings ? page.settings.username : ""
+                onTextEdited: page.settings.username = text
+                onAccepted: page.submit()
+                inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+            }
+            Label {
+                Layout.topMargin: 4
+                //% "Password"
+                text: qsTrId("SIGN_IN_PASSWORD")
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                opacity: 0.7
+            }
+            TextField {
+                objectName: "passwordTextInput"
+                Layout.fillWidth: true
+                enabled: page.controlsEnabled
+                text: page.settings ? page.settings.password : ""
+                echoMode: TextInput.Password
+                onTextEdited: page.settings.password = text
+                onAccepted: page.submit()
+                inputMethodHints: Qt.ImhSensitiveData | Qt.ImhHiddenText | Qt.ImhNoPredictiveText
+                                  | Qt.ImhNoAutoUppercase
+            }
+
+            CheckBox {
+                objectName: "autoReconnectChkBox"
+                enabled: page.controlsEnabled
+                //% "Reconnect automatically"
+                text: qsTrId("SIGN_IN_AUTO_RECONNECT")
+                checked: page.settings ? page.settings.autoReconnectFlag : false
+                onToggled: page.settings.autoReconnectFlag = checked
+            }
+            CheckBox {
+                objectName: "skipForLoginChkBox"
+                enabled: page.controlsEnabled
+                //% "Sign in automatically at start"
+                text: qsTrId("SIGN_IN_SKIP_LOGIN")
+                checked: page.settings ? page.settings.skipLoginDialogFlag : false
+                onToggled: page.settings.skipLoginDialogFlag = checked
+            }
+            CheckBox {
+                objectName: "savePwdChkBox"
+                enabled: page.controlsEnabled
+                //% "Remember password"
+                text: qsTrId("SIGN_IN_SAVE_PASSWORD")
+                checked: page.settings ? page.settings.savePasswordFlag : false
+                onToggled: page.settings.savePasswordFlag = checked
+            }
+
+            Button {
+                objectName: "signInBtn"
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                enabled: page.controlsEnabled
+                // Flat: a solid fill in the accent colour, no shadow.
+                Material.elevation: 0
+                Material.background: Material.accent
+                Material.foreground: "white"
+                //% "Sign In"
+                text: qsTrId("SIGN_IN_BTN")
+                onClicked: page.submit()
+            }
+            BusyIndicator {
+                objectName: "signInBusyIndicator"
+                Layout.alignment: Qt.AlignHCenter
+                running: !page.controlsEnabled
+                visible: running
+            }
         }
     }
 }

@@ -1,6 +1,110 @@
 #include "HttpRespHandlers.h"
 
+#include "ChatTimer.h"
+#include "ConvoloManager.h"
+#include "ConvoloMobile.h"
+#include "CustomCallout.h"
+#include "DashboardView.h"
+#include "MessageViews.h"
+#include "NetworkMonitor.h"
+#include "ResourceManager.h"
+#include "SignInView.h"
+#include "UserSettings.h"
+#include "UsersManager.h"
+#include "Utility.h"
+#include "VisitorTrackingManager.h"
+#include "XmlLookup.h"
+
+#include <QCoreApplication>
+#include <QDomElement>
+#include <QVariantMap>
+#include <cmath>
+
 // Login and sign-out replies.
-void HttpRespHandlers::loginResultHandler(const QDomDocument &) {}
-void HttpRespHandlers::loginFaultHandler(const QString &) {}
-void HttpRespHandlers::usersOfflineResultHandler(const QDomDocument &) {}
+
+namespace {
+
+// A number stored as a signed 32-bit integer: fraction dropped, wrapped modulo 2^32 as a 32-bit
+// store does (a C++ conversion of an out-of-range double would be undefined).
+qint32 toInt32(double value) {
+    const double wrapped = std::fmod(std::trunc(value), 4294967296.0);
+    const qint64 bits = qint64(wrapped < 0 ? wrapped + 4294967296.0 : wrapped);
+    return qint32(quint32(bits));
+}
+
+void showSignInLater(const QString &text) {
+    CustomCallout::show<SignInLaterView>(text, false);
+}
+
+} // namespace
+
+void HttpRespHandlers::loginResultHandler(const QDomDocument &reply) {
+    const QDomElement root = reply.documentElement();
+    if (root.isNull()) {
+        // An empty body carries no operator: a failed login, not an accepted one.
+        //% "The server sent an empty reply."
+        loginFaultHandler(qtTrId("SIGN_IN_EMPTY_REPLY"));
+        return;
+    }
+    if (!XmlLookup::childNoNs(root, QStringLiteral("code")).isNull()) {
+        showSignInLater(XmlLookup::childTextNoNs(root, QStringLiteral("description")));
+        return;
+    }
+
+    ConvoloManager *session = ConvoloManager::getInstance();
+    session->setOperatorId(
+        toInt32(XmlLookup::number(XmlLookup::attribute(root, QStringLiteral("ID")))));
+    session->setOperatorName(XmlLookup::attribute(root, QStringLiteral("Name")));
+
+    Utility::sendUsersRequest(Constants::SERVER_SERVICE_USERS_ACTION_ONLINE);
+    VisitorTrackingManager::getInstance()->startVisitorTracking();
+    UsersManager::getInstance()->startUserTimer();
+
+    ConvoloMobile *app = ConvoloMobile::instance();
+    NetworkMonitor *monitor = app->networkMonitor();
+    if (ConvoloManager::userSettings()->autoReconnectFlag() && monitor && !monitor->isRunning())
+        monitor->start();
+
+    app->setAgentStatusBtnVisibilityFlag(true);
+    app->screenStack()->replace(new DashboardView, QVariant(), ScreenStack::CrossFade);
+    app->setAgentStatusABIcon(app->onlinePicture());
+}
+
+void HttpRespHandlers::loginFaultHandler(const QString &fault) {
+    const QString first = ConvoloMobile::instance()->resManager()->getString(
+        QStringLiteral("resources"), QStringLiteral("COULD_NOT_BE_LOGGED_IN_PLEASE_TRY_LATER"));
+    showSignInLater(first + QLatin1Char('\n') + fault);
+}
+
+void HttpRespHandlers::usersOfflineResultHandler(const QDomDocument &) {
+    ConvoloMobile *app = ConvoloMobile::instance();
+
+    if (NetworkMonitor *monitor = app->networkMonitor(); monitor && monitor->isRunning())
+        monitor->stop();
+    if (UserTimer *timer = UsersManager::getInstance()->userTimer(); timer->isRunning())
+        UsersManager::getInstance()->stopUserTimer();
+    if (VisitorTrackingTimer *timer = VisitorTrackingManager::getInstance()->visitorTrackingTimer();
+        timer->isRunning())
+        VisitorTrackingManager::getInstance()->stopVisitorTracking();
+
+    // The table is replaced by a new empty one. The old timers are stopped but kept alive for
+    // the run (a chat screen or a reply under way may still point at one).
+    QHash<qint64, ChatTimer *> old;
+    old.swap(app->chatTimersDictionary());
+    for (ChatTimer *timer : std::as_const(old)) {
+        if (!timer)
+            continue;
+        if (timer->isRunning())
+            timer->stopTimer();
+        if (!timer->parent())
+            timer->setParent(app);
+    }
+
+    ConvoloManager::getInstance()->setOperatorId(Constants::OPERATOR_OFFLINE_ID);
+    app->setAgentStatusBtnVisibilityFlag(false);
+    // An empty data object: the new sign-in screen does not sign in by itself.
+    app->screenStack()->replace(new SignInView, QVariantMap{}, ScreenStack::CrossFade);
+
+    if (app->isClickedOnExitBtn())
+        QCoreApplication::exit(0);
+}

@@ -1,8 +1,0 @@
-import QtQuick
-import QtQuick.Controls
-import Convolo
-
-Page {
-    id: page
-    required property AboutView controller
-}
