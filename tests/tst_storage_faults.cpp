@@ -551,6 +551,81 @@ private slots:
         qInfo("%d lines printed with every category on; none holds the password or its digest",
               int(printed.size()));
     }
+
+    // The console itself, as a process: it starts on a file of an older kind that still holds
+    // the password in its column, signs in by itself and polls. Neither its output (every log
+    // category on) nor any file it leaves holds the password or its digest, and the column is
+    // emptied by its first save.
+    void consoleProcessKeepsThePasswordSecret() {
+        const QString console =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/../src/convolo-mobile");
+        if (!QFileInfo(console).isExecutable())
+            QSKIP("the console executable is not built");
+        const QString password = QStringLiteral("Old-Column-P\u00e4ss-\U0001F511-99");
+        const QString digest = MD5::encrypt(password);
+        RecordingServer server;
+        server.setDefaultReply(QStringLiteral("login.php"),
+                               RecordingServer::Reply::xml("<Login ID=\"7\" Name=\"Ann\"/>"));
+
+        const QString home = m_tmp->filePath(QStringLiteral("home"));
+        const QString data = home + QStringLiteral("/data/convolo-mobile");
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/run")));
+        QFile::setPermissions(home + QStringLiteral("/run"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(SqliteProbe::exec(
+            data + QStringLiteral("/convolo.db"),
+            {QStringLiteral(
+                 "CREATE TABLE user_settings (id INTEGER PRIMARY KEY, server_url TEXT, "
+                 "server_path TEXT, account_name TEXT, user_name TEXT, password TEXT, "
+                 "auto_re_connect NUMERIC, skip_login_dialog NUMERIC, save_password NUMERIC, "
+                 "visitor_tracking_interval NUMERIC, chat_timer_interval NUMERIC, "
+                 "user_timer_interval NUMERIC, sound_alert_on_new_chat_request NUMERIC, "
+                 "sound_alert_on_new_msg_arrived NUMERIC, screen_light NUMERIC, lang_code TEXT)"),
+             QStringLiteral("INSERT INTO user_settings VALUES (1, '%1', 'chat/', 'acme', 'ann', "
+                            "'%2', 0, 1, 1, 1000, 1000, 1000, 0, 0, 0, 'en')")
+                 .arg(server.url(), password)}));
+        QVERIFY(!SqliteProbe::fileHolding(data, password).isEmpty());
+
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*=true"));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=") + home + QStringLiteral("/run/no-bus"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(console, QStringList());
+        QVERIFY(process.waitForStarted(10000));
+        QVERIFY(server.waitForRequest(QStringLiteral("login.php"), 1, 20000));
+        QVERIFY(server.waitForRequest(QStringLiteral("users.php"), 3, 20000));
+        QCOMPARE(server.request(QStringLiteral("login.php"), 1).field("PASSWORD"), digest);
+        process.terminate();
+        if (!process.waitForFinished(10000)) {
+            process.kill();
+            process.waitForFinished(10000);
+        }
+        const QByteArray output = process.readAll();
+
+        QVERIFY2(output.size() > 0, "the console printed nothing with every category on");
+        const QByteArray utf8 = password.toUtf8();
+        QVERIFY2(!output.contains(utf8), "the output holds the password");
+        QVERIFY2(!output.contains(digest.toUtf8()), "the output holds the digest");
+        for (const QString &secret : {password, digest})
+            QCOMPARE(SqliteProbe::fileHolding(home, secret), QString());
+        const auto rows = SqliteProbe::rows(data + QStringLiteral("/convolo.db"),
+                                            QStringLiteral("SELECT password FROM user_settings"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("password")).toString(), QString());
+        qInfo("the console printed %lld bytes with every category on; neither they nor its files "
+              "hold the password or its digest",
+              qint64(output.size()));
+    }
 };
 
 int main(int argc, char **argv) {
