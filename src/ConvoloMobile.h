@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -85,6 +86,9 @@ public:
 
     // Chat session id -> its one poll timer.
     QHash<qint64, ChatTimer *> &chatTimersDictionary() { return m_chatTimersDictionary; }
+    // Chats ended from their chat screen that the server may still list for a moment: they get
+    // no new background timer until a users reply no longer lists them.
+    QSet<qint64> &endedChats() { return m_endedChats; }
 
     CustomCallout *customCallOut() const { return m_customCallOut; }
     void setCustomCallOut(CustomCallout *callout) { m_customCallOut = callout; }
@@ -173,6 +177,7 @@ private:
     XMLList *m_waitingVisitorsXMLList;
     XMLList *m_transferredVisitorsXMLList;
     QHash<qint64, ChatTimer *> m_chatTimersDictionary;
+    QSet<qint64> m_endedChats;
     QPointer<CustomCallout> m_customCallOut;
     QList<QPointer<CustomCallout>> m_openCallouts;
     bool m_agentStatusBtnVisibilityFlag = false;

@@ -281,6 +281,9 @@ private slots:
         if (expected.value("SERVER") == QLatin1String("@server"))
             expected.insert("SERVER", m_server->url());
 
+        // Unanswered, so that no reply handler sends anything of its own (the transfer reply
+        // asks for the lists at once): what arrives is the builder's request alone.
+        m_server->setDefaultReply(script, RecordingServer::Reply::neverAnswer());
         send();
         QVERIFY(m_server->waitForRequest(script));
         QTest::qWait(50);

@@ -243,8 +243,9 @@ private slots:
         // Detached (or the screen gone), the timer polls in the background again.
         timer.setIsRequestCompleted(true);
         timer.setChatView(nullptr);
+        const int before = m_server->requestCount(QStringLiteral("chat.php"));
         timer.restartTimer();
-        QVERIFY(m_server->waitForRequest(QStringLiteral("chat.php")));
+        QVERIFY(m_server->waitForRequest(QStringLiteral("chat.php"), before + 1));
         QCOMPARE(m_server->lastRequest(QStringLiteral("chat.php")).field("ID"),
                  QStringLiteral("77"));
     }

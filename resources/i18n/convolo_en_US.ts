@@ -367,6 +367,18 @@
         <source>Typefaces: Lato and Font Awesome, under the SIL Open Font License 1.1; Roboto, under the Apache License 2.0.</source>
         <translation>Typefaces: Lato and Font Awesome, under the SIL Open Font License 1.1; Roboto, under the Apache License 2.0.</translation>
     </message>
+    <message id="AGENTS_EMPTY_LIST">
+        <source>No agents listed yet</source>
+        <translation>No agents listed yet</translation>
+    </message>
+    <message id="SETTINGS_INTERVAL_TOO_LONG">
+        <source>An interval can be at most 4294967 seconds (about 49 days).</source>
+        <translation>An interval can be at most 4294967 seconds (about 49 days).</translation>
+    </message>
+    <message id="VISITORS_EMPTY_LIST">
+        <source>No visitors on the site right now</source>
+        <translation>No visitors on the site right now</translation>
+    </message>
     <message id="SIGN_IN_EMPTY_REPLY">
         <source>The server sent an empty reply.</source>
         <translation>The server sent an empty reply.</translation>

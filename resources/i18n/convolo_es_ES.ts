@@ -367,6 +367,18 @@
         <source>Typefaces: Lato and Font Awesome, under the SIL Open Font License 1.1; Roboto, under the Apache License 2.0.</source>
         <translation>Tipografías: Lato y Font Awesome, con licencia SIL Open Font License 1.1; Roboto, con licencia Apache 2.0.</translation>
     </message>
+    <message id="AGENTS_EMPTY_LIST">
+        <source>No agents listed yet</source>
+        <translation>Aún no hay agentes en la lista</translation>
+    </message>
+    <message id="SETTINGS_INTERVAL_TOO_LONG">
+        <source>An interval can be at most 4294967 seconds (about 49 days).</source>
+        <translation>Un intervalo puede ser como mucho de 4294967 segundos (unos 49 días).</translation>
+    </message>
+    <message id="VISITORS_EMPTY_LIST">
+        <source>No visitors on the site right now</source>
+        <translation>Ahora mismo no hay visitantes en la web</translation>
+    </message>
     <message id="SIGN_IN_EMPTY_REPLY">
         <source>The server sent an empty reply.</source>
         <translation>El servidor ha enviado una respuesta vacía.</translation>

@@ -1,10 +1,368 @@
 #include "ChatView.h"
 
+#include "ChatTimer.h"
+#include "ChatViewHistory.h"
+#include "Constants.h"
+#include "ConvoloManager.h"
+#include "ConvoloMobile.h"
+#include "CustomCallout.h"
+#include "DBManager.h"
+#include "HttpReqHandler.h"
+#include "MessageViews.h"
+#include "PushPageView.h"
+#include "ResourceManager.h"
+#include "ScreenStack.h"
+#include "SendLinkView.h"
+#include "SessionsViewEntry.h"
+#include "TerminateChatConfirmationView.h"
+#include "UserSettings.h"
+#include "Utility.h"
+#include "XMLList.h"
+
+#include <QHash>
+
+namespace {
+constexpr int kPleaseWaitCloseMs = 3000;
+
+QString resourceText(const char *key) {
+    return ConvoloMobile::instance()->resManager()->getString(QStringLiteral("resources"),
+                                                              QString::fromLatin1(key));
+}
+} // namespace
+
 ChatView::ChatView(QObject *parent)
-    : View(parent) {}
+    : View(parent)
+    , m_history(new ChatViewHistory(this)) {
+    m_pleaseWaitTimer.setSingleShot(true);
+    m_pleaseWaitTimer.setInterval(kPleaseWaitCloseMs);
+    connect(&m_pleaseWaitTimer, &QTimer::timeout, this, &ChatView::closePleaseWait);
+}
+
+ChatView::~ChatView() {
+    // A modal panel without a button must never outlive the screen that opened it.
+    closePleaseWait();
+}
 
 QUrl ChatView::qmlSource() const {
     return QUrl(QStringLiteral("qrc:/qt/qml/Convolo/views/ChatViewPage.qml"));
 }
 
-void ChatView::sendChatRequest() {}
+QString ChatView::languageName(const QString &code) {
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("en"), QStringLiteral("English")},
+        {QStringLiteral("pt"), QStringLiteral("Portuguese")},
+        {QStringLiteral("cn"), QStringLiteral("Simplified Chinese")},
+        {QStringLiteral("ar"), QStringLiteral("Arab")},
+        {QStringLiteral("br"), QStringLiteral("Brazil")},
+        {QStringLiteral("cz"), QStringLiteral("Czech")},
+        {QStringLiteral("de"), QStringLiteral("Deutsch")},
+        {QStringLiteral("dk"), QStringLiteral("Danish")},
+        {QStringLiteral("sp"), QStringLiteral("Spanish")},
+        {QStringLiteral("bg"), QStringLiteral("Bulgarian")},
+        {QStringLiteral("fa"), QStringLiteral("Farsi")},
+        {QStringLiteral("fi"), QStringLiteral("Finnish")},
+        {QStringLiteral("fr"), QStringLiteral("French")},
+        {QStringLiteral("gr"), QStringLiteral("Greek")},
+        {QStringLiteral("he"), QStringLiteral("Hebrew")},
+        {QStringLiteral("hu"), QStringLiteral("Hungarian")},
+        {QStringLiteral("it"), QStringLiteral("Italian")},
+        {QStringLiteral("nl"), QStringLiteral("Dutch")},
+        {QStringLiteral("no"), QStringLiteral("Norwegian")},
+        {QStringLiteral("pl"), QStringLiteral("Polish")},
+        {QStringLiteral("ru"), QStringLiteral("Rusian")},
+        {QStringLiteral("se"), QStringLiteral("Swedish")},
+        {QStringLiteral("sr"), QStringLiteral("Serbian")},
+        {QStringLiteral("tr"), QStringLiteral("Turkey")},
+        {QStringLiteral("zh"), QStringLiteral("Traditional Chinese")},
+    };
+    return names.value(code, QStringLiteral("English"));
+}
+
+QString ChatView::linkText(const QString &message) {
+    QString text = message;
+    const qsizetype end = text.indexOf(QLatin1String("</a>"));
+    if (end >= 0)
+        text.truncate(end);
+    const qsizetype gt = text.lastIndexOf(QLatin1Char('>'));
+    if (gt >= 0)
+        text = text.mid(gt + 1);
+    return text;
+}
+
+void ChatView::viewCreated() {
+    m_userNode = viewData().toMap().value(QStringLiteral("selectedUser")).value<QDomElement>();
+    m_viewTitle = XMLList::ownText(m_userNode);
+    m_chatSessionId = double(SessionEntry::idNumber(m_userNode));
+    m_userLanguageCode =
+        XMLList::ownText(SessionEntry::firstChild(m_userNode, QStringLiteral("language")));
+    m_messageId = 1;
+    m_language = languageName(m_userLanguageCode);
+    setTitle(m_viewTitle);
+    emit viewTitleChanged();
+    emit languageChanged();
+}
+
+void ChatView::viewActivated() {
+    ConvoloMobile *app = ConvoloMobile::instance();
+    auto &timers = app->chatTimersDictionary();
+    const qint64 key = qint64(m_chatSessionId);
+
+    // 1-2. Attach to the chat's timer (a new one when there is none) and poll from message 1.
+    m_messageId = 1;
+    app->endedChats().remove(key);
+    if (ChatTimer *stored = timers.value(key)) {
+        m_chatTimer = stored;
+        stored->stopTimer();
+        stored->setChatView(this);
+        stored->startTimer();
+    } else {
+        auto *timer = new ChatTimer(ConvoloManager::userSettings()->chatTimerInterval(), app);
+        timer->setChatSessionId(m_chatSessionId);
+        timer->setUserNode(m_userNode);
+        timer->setMessageId(1);
+        timer->setChatView(this);
+        m_chatTimer = timer;
+        timers.insert(key, timer);
+        timer->startTimer();
+    }
+
+    // 3-4. The operator is looking at the chat now: clear its flag here, in the list and stored.
+    SessionEntry::setNewMsgArrived(m_userNode, false);
+    XMLList *online = app->onlineVisitorsXMLList();
+    const int row = online->indexOfId(SessionEntry::idText(m_userNode));
+    if (row >= 0) {
+        const QDomElement listed = online->at(row);
+        SessionEntry::setNewMsgArrived(listed, false);
+        online->entryChanged(listed);
+    }
+    DBManager::getInstance()->insertNewMsgArrivedForVisitor(key, 0);
+
+    // 5. The history is rebuilt from the first message.
+    m_history->clear();
+
+    // 6. Please wait until the first reply.
+    closePleaseWait();
+    auto *host = new CustomCallout;
+    host->setFirstViewClass<AutoHideView>();
+    host->setErrorText(resourceText("TEXT_AREA_TITLE_PLEASE_WAIT_WE_ARE_PULLING_INFO_FOR_YOU"));
+    m_startupCallOut = host;
+    host->openOverActiveScreen(true);
+}
+
+void ChatView::viewDeactivated() {
+    handBack();
+    closePleaseWait();
+}
+
+void ChatView::sendChatRequest() {
+    const bool typing = m_previousTypedEpoch != m_currentTypedEpoch || m_typedSincePoll;
+    const FormFields fields{
+        {QStringLiteral("TYPING"), typing ? 1 : 0},
+        {QStringLiteral("MESSAGE"), m_messageId},
+        {QStringLiteral("STAFF"), 0},
+        {QStringLiteral("ID"), m_chatSessionId},
+        {QStringLiteral("OPERATORID"), ConvoloManager::userSettings()->selectedLanguageCode()},
+        {QStringLiteral("DATA"), QStringLiteral("full")},
+    };
+    // A reply may come after the screen is gone: the timer it polled for must still be freed
+    // when it went back to background polling, or the chat would never be polled again.
+    const QPointer<ChatView> self(this);
+    const QPointer<ChatTimer> timer(m_chatTimer);
+    const auto orphaned = [timer] {
+        if (timer && !timer->chatView() && timer->isRunning())
+            timer->setIsRequestCompleted(true);
+    };
+    HttpReqHandler().invokeHttpService(
+        Utility::serviceUrl(Constants::SERVER_SERVICES_CHAT), Constants::HTTP_POST, fields,
+        [self, orphaned](const QDomDocument &reply) {
+            if (self)
+                self->chatReceivedResultHandler(reply);
+            else
+                orphaned();
+        },
+        [self, orphaned](const QString &fault) {
+            if (self)
+                self->chatReceivedFaultHandler(fault);
+            else
+                orphaned();
+        });
+    m_previousTypedEpoch = m_currentTypedEpoch;
+    m_typedSincePoll = false;
+}
+
+void ChatView::chatReceivedResultHandler(const QDomDocument &reply) {
+    schedulePleaseWaitClose();
+    if (!m_chatTimer)
+        return;
+    // After the hand-back a late reply only frees the timer.
+    if (m_chatTimer->chatView() == this) {
+        const QDomElement root = reply.documentElement();
+        const double id = SessionEntry::number(root.attribute(QStringLiteral("ID")));
+        if (id != 0)
+            m_messageId = id;
+        const QString pushedPage = resourceText("PUSHED_PAGE");
+        QStringList lines;
+        for (QDomElement message = root.firstChildElement(); !message.isNull();
+             message = message.nextSiblingElement()) {
+            if (message.tagName() != QLatin1String("Message") || !message.namespaceURI().isEmpty())
+                continue;
+            const QString name = message.attribute(QStringLiteral("Username"));
+            const QString type = message.attribute(QStringLiteral("messageType"));
+            const QString text = XMLList::ownText(message);
+            if (type == QLatin1String("4"))
+                lines << name + QStringLiteral(" : ") + pushedPage + QLatin1Char(' ') + text +
+                             QLatin1Char('\n');
+            else if (type == QLatin1String("6"))
+                lines << name + QStringLiteral(" : ") + linkText(text) + QLatin1Char('\n');
+            else
+                lines << name + QStringLiteral(" : ") + text + QLatin1Char('\n');
+        }
+        m_history->append(lines);
+    }
+    m_chatTimer->setIsRequestCompleted(true);
+}
+
+void ChatView::chatReceivedFaultHandler(const QString &) {
+    // An unreachable server must not keep the screen locked behind the modal panel.
+    schedulePleaseWaitClose();
+    if (m_chatTimer)
+        m_chatTimer->setIsRequestCompleted(true);
+}
+
+void ChatView::schedulePleaseWaitClose() {
+    if (m_startupCallOut && !m_pleaseWaitTimer.isActive())
+        m_pleaseWaitTimer.start();
+}
+
+void ChatView::closePleaseWait() {
+    m_pleaseWaitTimer.stop();
+    if (m_startupCallOut)
+        m_startupCallOut->close();
+    m_startupCallOut = nullptr;
+}
+
+void ChatView::setChatToBeSentText(const QString &text) {
+    if (text == m_chatToBeSentText)
+        return;
+    m_chatToBeSentText = text;
+    emit chatToBeSentTextChanged();
+}
+
+void ChatView::setSendBtnEnableFlag(bool enabled) {
+    if (enabled == m_sendBtnEnableFlag)
+        return;
+    m_sendBtnEnableFlag = enabled;
+    emit sendBtnEnableFlagChanged();
+}
+
+void ChatView::chatToBeSentTxtInputKeyUpHandler(int key) {
+    if (m_chatToBeSentText.trimmed().isEmpty()) {
+        setSendBtnEnableFlag(false);
+        return;
+    }
+    setSendBtnEnableFlag(true);
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        sendText();
+        setSendBtnEnableFlag(false);
+    }
+    m_previousTypedEpoch = m_currentTypedEpoch;
+    m_currentTypedEpoch = Utility::getEpochNumber();
+    m_typedSincePoll = true;
+}
+
+void ChatView::sendChatBtnClickHandler() {
+    sendText();
+}
+
+void ChatView::sendText() {
+    const QString message = m_chatToBeSentText.trimmed();
+    if (message.isEmpty())
+        return;
+    Utility::sendChatRequest({
+        {QStringLiteral("ID"), m_chatSessionId},
+        {QStringLiteral("MESSAGE"), message},
+        {QStringLiteral("STAFF"), 0},
+        {QStringLiteral("TYPE"), Constants::MSG_TYPE_TEXT},
+        {QStringLiteral("NAME"), QString()},
+        {QStringLiteral("CONTENT"), QString()},
+        {QStringLiteral("OPERATORID"), ConvoloManager::getInstance()->operatorId()},
+    });
+    setChatToBeSentText(QString());
+    setSendBtnEnableFlag(false);
+}
+
+void ChatView::pushBtnClickHandler() {
+    auto *host = new CustomCallout;
+    host->setFirstViewClass<PushPageView>();
+    host->openOverActiveScreen(false);
+}
+
+void ChatView::sendLinkBtnClickHandler() {
+    auto *host = new CustomCallout;
+    host->setFirstViewClass<SendLinkView>();
+    host->openOverActiveScreen(false);
+}
+
+void ChatView::terminateChatBtnClickHandler() {
+    auto *host = new CustomCallout;
+    host->setChatView(this);
+    host->setErrorText(resourceText("ARE_YOU_SURE_YOU_WANT_TO_TERMINATE_CHAT"));
+    host->setFirstViewClass<TerminateChatConfirmationView>();
+    host->openOverActiveScreen(false);
+}
+
+void ChatView::handBack() {
+    if (!m_chatTimer)
+        return;
+    m_chatTimer->setChatSessionId(m_chatSessionId);
+    m_chatTimer->setMessageId(m_messageId);
+    m_chatTimer->setUserNode(m_userNode);
+    if (m_chatTimer->chatView() == this)
+        m_chatTimer->setChatView(nullptr);
+}
+
+void ChatView::backBtnClickHandler() {
+    handBack();
+    popSelf();
+}
+
+void ChatView::closeChatBtnClickHandler() {
+    if (m_chatTimer) {
+        m_chatTimer->stopTimer();
+        if (m_chatTimer->chatView() == this)
+            m_chatTimer->setChatView(nullptr);
+        m_chatTimer = nullptr;
+    }
+    popSelf();
+}
+
+void ChatView::terminateChat() {
+    Utility::sendTerminateChatSessionRequest({{QStringLiteral("ID"), m_chatSessionId}});
+    auto &timers = ConvoloMobile::instance()->chatTimersDictionary();
+    const qint64 key = qint64(m_chatSessionId);
+    ChatTimer *listed = timers.take(key);
+    // The next users reply may still list the chat: no new background timer for it.
+    ConvoloMobile::instance()->endedChats().insert(key);
+    DBManager::getInstance()->deleteNewMsgArrivedForVisitor(key);
+    // An ended chat is polled no more, by whichever timer.
+    for (ChatTimer *timer : {listed, m_chatTimer.data()}) {
+        if (timer) {
+            timer->stopTimer();
+            timer->setChatView(nullptr);
+            timer->deleteLater();
+        }
+    }
+    m_chatTimer = nullptr;
+    popSelf();
+}
+
+void ChatView::popSelf() {
+    ScreenStack *screens = stack();
+    if (screens && screens->activeView() == this)
+        screens->pop();
+}
+
+QUrl ChatView::icon(const QString &name) const {
+    const QString variant = Utility::densityVariant(ConvoloMobile::instance()->densityClass());
+    return variant.isEmpty() ? QUrl() : Utility::imageUrl(variant, name);
+}

@@ -1,17 +1,113 @@
 #pragma once
 
+#include "ChatTimer.h"
+#include "CustomCallout.h"
 #include "View.h"
 
-// The chat screen of one chat in progress.
+#include <QDomDocument>
+#include <QDomElement>
+#include <QPointer>
+#include <QTimer>
+
+class ChatViewHistory;
+Q_MOC_INCLUDE("ChatViewHistory.h")
+
+// The chat screen of one chat in progress. While shown it is attached to the chat's timer and
+// polls itself (with the typing indicator); going back hands the cursor back to the timer.
 class ChatView : public View {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Pushed from C++")
+    Q_PROPERTY(QString viewTitle READ viewTitle NOTIFY viewTitleChanged)
+    Q_PROPERTY(QString language READ language NOTIFY languageChanged)
+    Q_PROPERTY(bool sendBtnEnableFlag READ sendBtnEnableFlag NOTIFY sendBtnEnableFlagChanged)
+    Q_PROPERTY(QString chatToBeSentText READ chatToBeSentText WRITE setChatToBeSentText NOTIFY
+                   chatToBeSentTextChanged)
+    Q_PROPERTY(double chatSessionId READ chatSessionId CONSTANT)
+    Q_PROPERTY(ChatViewHistory *chatHistory READ chatHistory CONSTANT)
 
 public:
     explicit ChatView(QObject *parent = nullptr);
+    ~ChatView() override;
     QUrl qmlSource() const override;
 
-    // The screen's own chat poll (with the typing indicator).
+    QString viewTitle() const { return m_viewTitle; }
+    QString language() const { return m_language; }
+    QString userLanguageCode() const { return m_userLanguageCode; }
+    bool sendBtnEnableFlag() const { return m_sendBtnEnableFlag; }
+    QString chatToBeSentText() const { return m_chatToBeSentText; }
+    void setChatToBeSentText(const QString &text);
+    double chatSessionId() const { return m_chatSessionId; }
+    ChatViewHistory *chatHistory() const { return m_history; }
+
+    QDomElement userNode() const { return m_userNode; }
+    void setUserNode(const QDomElement &node) { m_userNode = node; }
+    double messageId() const { return m_messageId; }
+    void setMessageId(double id) { m_messageId = id; }
+    ChatTimer *chatTimer() const { return m_chatTimer; }
+    void setChatTimer(ChatTimer *timer) { m_chatTimer = timer; }
+    CustomCallout *startupCallOut() const { return m_startupCallOut; }
+    double previousTypedEpoch() const { return m_previousTypedEpoch; }
+    double currentTypedEpoch() const { return m_currentTypedEpoch; }
+
+    // The visitor's language name for a language code ("English" for any unknown code).
+    static QString languageName(const QString &code);
+    // What a history line shows of a link message: the anchor's visible text.
+    static QString linkText(const QString &message);
+
+    // The poll, called by the attached timer on every tick.
     Q_INVOKABLE void sendChatRequest();
+    void chatReceivedResultHandler(const QDomDocument &reply);
+    void chatReceivedFaultHandler(const QString &fault);
+
+    // Ends the chat (after the operator confirmed).
+    Q_INVOKABLE void terminateChat();
+
+    // A key was released in the message input.
+    Q_INVOKABLE void chatToBeSentTxtInputKeyUpHandler(int key);
+    Q_INVOKABLE void sendChatBtnClickHandler();
+    Q_INVOKABLE void pushBtnClickHandler();
+    Q_INVOKABLE void sendLinkBtnClickHandler();
+    Q_INVOKABLE void terminateChatBtnClickHandler();
+    Q_INVOKABLE void closeChatBtnClickHandler();
+    Q_INVOKABLE void backBtnClickHandler();
+
+    // An action button's icon for the device density.
+    Q_INVOKABLE QUrl icon(const QString &name) const;
+
+signals:
+    void viewTitleChanged();
+    void languageChanged();
+    void sendBtnEnableFlagChanged();
+    void chatToBeSentTextChanged();
+
+protected:
+    void viewCreated() override;
+    void viewActivated() override;
+    void viewDeactivated() override;
+
+private:
+    void setSendBtnEnableFlag(bool enabled);
+    void sendText();
+    void handBack();
+    void schedulePleaseWaitClose();
+    void closePleaseWait();
+    void popSelf();
+
+    QDomElement m_userNode;
+    double m_chatSessionId = 0;
+    QString m_viewTitle;
+    QString m_userLanguageCode;
+    QString m_language;
+    double m_messageId = 1;
+    QPointer<ChatTimer> m_chatTimer;
+    QPointer<CustomCallout> m_startupCallOut;
+    QTimer m_pleaseWaitTimer;
+    bool m_sendBtnEnableFlag = false;
+    double m_previousTypedEpoch = 0;
+    double m_currentTypedEpoch = 0;
+    // A key went up over non-blank input since the last poll (two in one millisecond included).
+    bool m_typedSincePoll = false;
+    QString m_chatToBeSentText;
+    ChatViewHistory *m_history;
 };

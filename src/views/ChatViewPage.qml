@@ -1,8 +1,120 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Convolo
 
+// The chat screen: the history, the message input and the four actions.
 Page {
     id: page
+    // May turn null while the page slides away after its screen was popped.
     required property ChatView controller
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 6
+
+        Label {
+            objectName: "languageLabel"
+            Layout.fillWidth: true
+            //% "Language: %1"
+            text: qsTrId("CHAT_VISITOR_LANGUAGE").arg(page.controller?.language ?? "")
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: "#607d8b"
+        }
+
+        ListView {
+            id: history
+            objectName: "chatHistoryTxtArea"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            model: page.controller?.chatHistory ?? null
+            // Follow the conversation unless the operator scrolled back to read.
+            property bool followEnd: true
+            onMovementEnded: followEnd = atYEnd
+            onCountChanged: if (followEnd) toEnd.restart()
+            Timer {
+                id: toEnd
+                interval: 0
+                onTriggered: history.positionViewAtEnd()
+            }
+            ScrollBar.vertical: ScrollBar {}
+            delegate: TextEdit {
+                required property string line
+                width: ListView.view.width
+                text: line
+                textFormat: TextEdit.PlainText
+                wrapMode: TextEdit.Wrap
+                readOnly: true
+                selectByMouse: true
+                font.pixelSize: 15
+                bottomPadding: 4
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            TextField {
+                objectName: "chatToBeSentTxtInput"
+                Layout.fillWidth: true
+                //% "Write a message"
+                placeholderText: qsTrId("CHAT_MESSAGE_PLACEHOLDER")
+                text: page.controller?.chatToBeSentText ?? ""
+                onTextEdited: page.controller.chatToBeSentText = text
+                Keys.onReleased: (event) => page.controller.chatToBeSentTxtInputKeyUpHandler(event.key)
+            }
+            Button {
+                objectName: "sendChatBtn"
+                enabled: page.controller?.sendBtnEnableFlag ?? false
+                //% "Send"
+                text: qsTrId("BTN_TITLE_SEND")
+                onClicked: page.controller.sendChatBtnClickHandler()
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            ToolButton {
+                objectName: "pushBtn"
+                Layout.fillWidth: true
+                icon.source: page.controller?.icon("chat_session_push") ?? ""
+                //% "Push a page"
+                text: qsTrId("CHAT_PUSH")
+                display: AbstractButton.TextUnderIcon
+                onClicked: page.controller.pushBtnClickHandler()
+            }
+            ToolButton {
+                objectName: "sendLinkBtn"
+                Layout.fillWidth: true
+                icon.source: page.controller?.icon("chat_session_send_link") ?? ""
+                //% "Send a link"
+                text: qsTrId("CHAT_SEND_LINK")
+                display: AbstractButton.TextUnderIcon
+                onClicked: page.controller.sendLinkBtnClickHandler()
+            }
+            ToolButton {
+                objectName: "terminateChatBtn"
+                Layout.fillWidth: true
+                icon.source: page.controller?.icon("chat_session_kill") ?? ""
+                //% "End chat"
+                text: qsTrId("CHAT_TERMINATE")
+                display: AbstractButton.TextUnderIcon
+                onClicked: page.controller.terminateChatBtnClickHandler()
+            }
+            ToolButton {
+                objectName: "closeChatBtn"
+                Layout.fillWidth: true
+                icon.source: page.controller?.icon("chat_session_close") ?? ""
+                //% "Close"
+                text: qsTrId("CHAT_CLOSE")
+                display: AbstractButton.TextUnderIcon
+                onClicked: page.controller.closeChatBtnClickHandler()
+            }
+        }
+    }
 }

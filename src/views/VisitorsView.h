@@ -1,13 +1,46 @@
 #pragma once
 
+#include "HttpReqHandler.h"
 #include "View.h"
 
+#include <QDomElement>
+
+class XMLList;
+Q_MOC_INCLUDE("XMLList.h")
+
+// The visitors on the web site, as the tracking poll lists them, with an invitation to chat and a
+// private message for the selected one.
 class VisitorsView : public View {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Pushed from C++")
+    Q_PROPERTY(XMLList *visitorsList READ visitorsList CONSTANT)
+    Q_PROPERTY(QString selectedVisitorId READ selectedVisitorId NOTIFY selectedVisitorNodeChanged)
+    // Row of the selected visitor in the current list, -1 when it is not listed (any more).
+    Q_PROPERTY(int selectedRow READ selectedRow NOTIFY selectedRowChanged)
 
 public:
     explicit VisitorsView(QObject *parent = nullptr);
     QUrl qmlSource() const override;
+
+    XMLList *visitorsList() const;
+    // The entry last selected; through a refresh it stays the entry of the reply it came from.
+    QDomElement selectedVisitorNode() const { return m_selectedVisitorNode; }
+    QString selectedVisitorId() const;
+    int selectedRow() const;
+
+    // The operator selected a row (a touch anywhere on it, its buttons included).
+    Q_INVOKABLE void visitorsListChangeHandler(int row);
+    Q_INVOKABLE void inviteChatBtnClickHandler();
+    Q_INVOKABLE void sendMessageBtnClickHandler();
+
+    // The fields that the invitation and the private message share, for the selected visitor.
+    FormFields visitorRequestFields(const QString &action) const;
+
+signals:
+    void selectedVisitorNodeChanged();
+    void selectedRowChanged();
+
+private:
+    QDomElement m_selectedVisitorNode;
 };

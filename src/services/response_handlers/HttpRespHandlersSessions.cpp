@@ -1,8 +1,229 @@
 #include "HttpRespHandlers.h"
 
+#include "ChatTimer.h"
+#include "ConvoloMobile.h"
+#include "CustomCallout.h"
+#include "DBManager.h"
+#include "SessionsView.h"
+#include "SessionsViewEntry.h"
+#include "SessionsViewLists.h"
+#include "UserTimer.h"
+#include "UsersManager.h"
+#include "Utility.h"
+#include "XMLList.h"
+
+#include <QSet>
+
 // The users poll, accept and transfer replies, and the background chat poll.
-void HttpRespHandlers::usersResultHandler(const QDomDocument &) {}
-void HttpRespHandlers::userAcceptResultHandler(const QDomDocument &) {}
-void HttpRespHandlers::sendUserTransferResultHandler(const QDomDocument &) {}
-void HttpRespHandlers::chatReceivedResultHandler(const QDomDocument &) {}
-void HttpRespHandlers::chatReceivedFaultHandler(const QString &) {}
+
+namespace {
+using namespace SessionEntry;
+
+// The User entries of every occurrence of a group under the root, in document order.
+QList<QDomElement> groupEntries(const QDomElement &root, const QString &group) {
+    QList<QDomElement> out;
+    for (const QDomElement &occurrence : childElements(root, group))
+        out.append(childElements(occurrence, QStringLiteral("User")));
+    return out;
+}
+
+// A background timer for a chat that has none: class default interval, from message 1.
+void startBackgroundTimer(const QDomElement &entry) {
+    ConvoloMobile *app = ConvoloMobile::instance();
+    auto &timers = app->chatTimersDictionary();
+    const qint64 key = idNumber(entry);
+    if (ChatTimer *old = timers.take(key)) {
+        // A replaced timer must not go on polling unseen.
+        old->stopTimer();
+        old->deleteLater();
+    }
+    auto *timer = new ChatTimer(Constants::CHAT_TIMER_DEFAULT_INTERVAL, app);
+    timer->setMessageId(1);
+    timer->setChatSessionId(double(key));
+    timer->setUserNode(entry);
+    timers.insert(key, timer);
+    timer->startTimer();
+}
+} // namespace
+
+void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
+    ConvoloMobile *app = ConvoloMobile::instance();
+    DBManager *db = DBManager::getInstance();
+    const QDomElement root = reply.documentElement();
+    XMLList *online = app->onlineVisitorsXMLList();
+
+    // 1-2. Agents and waiting requests.
+    app->agentsXMLList()->setEntries(groupEntries(root, QStringLiteral("Staff")));
+    app->waitingVisitorsXMLList()->setEntries(groupEntries(root, QStringLiteral("Pending")));
+
+    // 3. Every chat in progress starts unflagged.
+    const QList<QDomElement> incoming = groupEntries(root, QStringLiteral("Online"));
+    for (const QDomElement &entry : incoming)
+        setNewMsgArrived(entry, false);
+
+    // 4. (The first poll of a run is no special case below: every chat without a timer gets
+    // one, whichever reply first lists it.)
+
+    // 5. Flags carry over to the same chats; a flagged chat that is gone loses its stored flag.
+    bool carried = false;
+    for (const QDomElement &previous : online->entries()) {
+        if (!newMsgArrived(previous))
+            continue;
+        const QString id = idText(previous);
+        bool found = false;
+        for (const QDomElement &entry : incoming) {
+            if (idText(entry) == id) {
+                setNewMsgArrived(entry, true);
+                found = true;
+            }
+        }
+        if (found)
+            carried = true;
+        else
+            db->deleteNewMsgArrivedForVisitor(idNumber(previous));
+    }
+
+    // 6. Nothing carried over: nothing is flagged any more.
+    if (!carried)
+        app->setNewMsgArrivedIconVisibilityFlag(false);
+
+    // 7. The new online list; its observer keeps the new-message icon right.
+    QObject::connect(online, &XMLList::listChanged, app,
+                     &ConvoloMobile::onlineVisitorsListChangeHandler, Qt::UniqueConnection);
+    online->setEntries(incoming);
+
+    // 8. Every listed chat without a timer gets a background one, with its stored flag read
+    // back: at the first poll of a run, and also for chats that come later (assigned by the
+    // server, or held across a sign-out). A timer already there stays as it is.
+    auto &timers = app->chatTimersDictionary();
+    QSet<qint64> &ended = app->endedChats();
+    QSet<qint64> listed;
+    for (const QDomElement &entry : online->entries()) {
+        const qint64 key = idNumber(entry);
+        listed.insert(key);
+        if (timers.value(key) || ended.contains(key))
+            continue;
+        if (db->getNewMsgArrivedForVisitor(key) && setNewMsgArrived(entry, true))
+            online->entryChanged(entry);
+        startBackgroundTimer(entry);
+    }
+    // An ended chat the server no longer lists is forgotten (its id may come back one day).
+    ended.intersect(listed);
+    // A chat no longer listed is polled no more, unless a chat screen holds it; a closed
+    // chat's stopped timer is left as it is.
+    for (auto it = timers.begin(); it != timers.end();) {
+        ChatTimer *timer = it.value();
+        if (!listed.contains(it.key()) && timer && !timer->chatView() && timer->isRunning()) {
+            timer->stopTimer();
+            timer->deleteLater();
+            it = timers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    // 9. Transferred chats.
+    app->transferredVisitorsXMLList()->setEntries(
+        groupEntries(root, QStringLiteral("Transferred")));
+
+    // 10. An explicit refresh is done: polling resumes (at once) from this reply.
+    if (app->isUsersAPICalledExplicitly()) {
+        app->setIsUsersAPICalledExplicitly(false);
+        UserTimer *userTimer = UsersManager::getInstance()->userTimer();
+        if (!userTimer->isRunning())
+            userTimer->startTimer();
+    }
+}
+
+void HttpRespHandlers::userAcceptResultHandler(const QDomDocument &) {
+    ConvoloMobile *app = ConvoloMobile::instance();
+    auto *sessions = qobject_cast<SessionsView *>(app->activeView());
+    if (!sessions)
+        return;
+    View *shown = sessions->selectedTabActiveView();
+    XMLList *source = nullptr;
+    if (qobject_cast<WaitingVisitorsView *>(shown))
+        source = app->waitingVisitorsXMLList();
+    else if (qobject_cast<TransferredVisitorsView *>(shown))
+        source = app->transferredVisitorsXMLList();
+    auto *listView = qobject_cast<SessionsListView *>(shown);
+    if (!source || !listView)
+        return;
+    const QDomElement selected = listView->selectedUserNode();
+    if (selected.isNull())
+        return;
+
+    // The list may have been replaced since the selection: look for the same content.
+    for (int row = 0; row < source->count(); ++row) {
+        if (sameContent(source->at(row), selected)) {
+            source->removeAt(row);
+            setNewMsgArrived(selected, false);
+            app->onlineVisitorsXMLList()->append(selected);
+            listView->setSelectedUserNode(QDomElement());
+            break;
+        }
+    }
+    app->endedChats().remove(idNumber(selected));
+    startBackgroundTimer(selected);
+}
+
+void HttpRespHandlers::sendUserTransferResultHandler(const QDomDocument &) {
+    ConvoloMobile *app = ConvoloMobile::instance();
+    UsersManager::getInstance()->stopUserTimer();
+    app->setIsUsersAPICalledExplicitly(true);
+    Utility::sendUsersRequest(QString());
+    if (CustomCallout *panel = app->customCallOut()) {
+        app->setCustomCallOut(nullptr);
+        panel->close();
+    }
+}
+
+void HttpRespHandlers::chatReceivedResultHandler(const QDomDocument &reply) {
+    ConvoloMobile *app = ConvoloMobile::instance();
+    auto &timers = app->chatTimersDictionary();
+    const QDomElement root = reply.documentElement();
+    const qint64 user = qint64(number(root.attribute(QStringLiteral("User"))));
+    ChatTimer *requester = timers.value(qint64(uniqueId));
+
+    ChatTimer *timer = timers.value(user);
+    if (!timer) {
+        // The chat ended, or the operator signed out, while the poll was out.
+        if (requester)
+            requester->setIsRequestCompleted(true);
+        return;
+    }
+
+    const double cursor = number(root.attribute(QStringLiteral("ID")));
+    if (cursor != 0)
+        timer->setMessageId(cursor);
+
+    bool hasMessages = false;
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() == QLatin1String("Message") && e.namespaceURI().isEmpty()) {
+            hasMessages = true;
+            break;
+        }
+    }
+    // While a chat screen shows the chat, it shows these messages too: no flag for them.
+    if (hasMessages && !timer->chatView()) {
+        XMLList *online = app->onlineVisitorsXMLList();
+        const int row = online->indexOfId(idText(timer->userNode()));
+        if (row >= 0) {
+            const QDomElement entry = online->at(row);
+            if (setNewMsgArrived(entry, true))
+                online->entryChanged(entry);
+            DBManager::getInstance()->insertNewMsgArrivedForVisitor(user, 1);
+        }
+    }
+
+    timer->setIsRequestCompleted(true);
+    // The requesting timer is freed by its own reply, whatever chat the reply names.
+    if (requester && requester != timer)
+        requester->setIsRequestCompleted(true);
+}
+
+void HttpRespHandlers::chatReceivedFaultHandler(const QString &) {
+    if (ChatTimer *timer =
+            ConvoloMobile::instance()->chatTimersDictionary().value(qint64(uniqueId)))
+        timer->setIsRequestCompleted(true);
+}

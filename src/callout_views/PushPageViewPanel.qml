@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Convolo
+
+// The address of a page to open in the visitor's browser.
+Item {
+    id: panel
+    required property PushPageView controller
+    objectName: "PushPageViewPanel"
+    implicitWidth: 280
+    implicitHeight: column.implicitHeight
+
+    ColumnLayout {
+        id: column
+        width: parent.width
+        spacing: 8
+
+        Label {
+            //% "Push a page"
+            text: qsTrId("PUSH_PAGE_TITLE")
+            font.bold: true
+        }
+        Label {
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            //% "Address of the page to open for the visitor"
+            text: qsTrId("PUSH_PAGE_URL")
+        }
+        TextField {
+            objectName: "linkURLTxtInput"
+            Layout.fillWidth: true
+            inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
+            text: panel.controller.linkURL
+            onTextEdited: panel.controller.linkURL = text
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            Button {
+                objectName: "cancelBtn"
+                //% "Cancel"
+                text: qsTrId("BTN_TITLE_CANCEL")
+                onClicked: panel.controller.cancelBtnClickHandler()
+            }
+            Button {
+                objectName: "okBtn"
+                //% "OK"
+                text: qsTrId("BTN_TITLE_OK")
+                onClicked: panel.controller.okBtnClickHandler()
+            }
+        }
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Convolo
+
+// A link for the visitor: the address and the text it shows.
+Item {
+    id: panel
+    required property SendLinkView controller
+    objectName: "SendLinkViewPanel"
+    implicitWidth: 280
+    implicitHeight: column.implicitHeight
+
+    ColumnLayout {
+        id: column
+        width: parent.width
+        spacing: 8
+
+        Label {
+            //% "Send a link"
+            text: qsTrId("SEND_LINK_TITLE")
+            font.bold: true
+        }
+        Label {
+            //% "Link address"
+            text: qsTrId("SEND_LINK_URL")
+        }
+        TextField {
+            objectName: "linkURLTxtInput"
+            Layout.fillWidth: true
+            inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
+            text: panel.controller.linkURL
+            onTextEdited: panel.controller.linkURL = text
+        }
+        Label {
+            //% "Link text"
+            text: qsTrId("SEND_LINK_DESC")
+        }
+        TextField {
+            objectName: "linkDescTxtInput"
+            Layout.fillWidth: true
+            text: panel.controller.linkDesc
+            onTextEdited: panel.controller.linkDesc = text
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            Button {
+                objectName: "cancelBtn"
+                //% "Cancel"
+                text: qsTrId("BTN_TITLE_CANCEL")
+                onClicked: panel.controller.cancelBtnClickHandler()
+            }
+            Button {
+                objectName: "okBtn"
+                //% "OK"
+                text: qsTrId("BTN_TITLE_OK")
+                onClicked: panel.controller.okBtnClickHandler()
+            }
+        }
+    }
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Convolo
+
+// The private message form: the text goes out as typed.
+Item {
+    id: panel
+    required property SendMessagePageView controller
+    implicitWidth: 300
+    implicitHeight: column.implicitHeight
+
+    ColumnLayout {
+        id: column
+        width: parent.width
+        spacing: 8
+
+        Label {
+            objectName: "captionLabel"
+            //% "Message to the visitor"
+            text: qsTrId("SEND_MESSAGE_CAPTION")
+            font.bold: true
+        }
+        TextArea {
+            objectName: "messageTextArea"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 120
+            text: panel.controller.message
+            onTextChanged: panel.controller.message = text
+            textFormat: TextEdit.PlainText
+            wrapMode: TextEdit.Wrap
+            focus: true
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            Button {
+                objectName: "cancelBtn"
+                //% "Cancel"
+                text: qsTrId("BTN_TITLE_CANCEL")
+                flat: true
+                onClicked: panel.controller.cancelBtnClickHandler()
+            }
+            Button {
+                objectName: "sendBtn"
+                //% "Send"
+                text: qsTrId("BTN_TITLE_SEND")
+                highlighted: true
+                onClicked: panel.controller.sendBtnClickHandler()
+            }
+        }
+    }
+}

@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Convolo
+
+// A row of the Online list: the visitor, the new-message marker, Chat and Transfer.
+ItemDelegate {
+    id: rowItem
+    required property int index
+    required property var entry
+    required property SessionsListView listView
+
+    objectName: "onlineRow_" + index
+    width: ListView.view ? ListView.view.width : implicitWidth
+    highlighted: ListView.isCurrentItem
+    onClicked: renderer.select()
+
+    OnlineVisitorsListItemRenderer {
+        id: renderer
+        listView: rowItem.listView
+        row: rowItem.index
+        entry: rowItem.entry
+    }
+
+    contentItem: RowLayout {
+        spacing: 8
+        Label {
+            objectName: "rowLabel"
+            Layout.fillWidth: true
+            text: renderer.label
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+        }
+        Image {
+            objectName: "newMsgArrivedMsgImg"
+            visible: renderer.newMsgArrivedMsgImgVisible
+            source: renderer.newMsgArrivedMsgImgSource
+            sourceSize.height: 24
+            Layout.preferredWidth: 24
+            Layout.preferredHeight: 24
+            fillMode: Image.PreserveAspectFit
+        }
+        CustomButtonSkinRow {
+            objectName: "chatBtn"
+            text: renderer.chatBtnLabel
+            onClicked: renderer.chatBtnClickHandler()
+        }
+        CustomButtonSkinRow {
+            objectName: "transferVisitorBtn"
+            text: renderer.transferVisitorBtnLabel
+            onClicked: renderer.transferVisitorBtnClickHandler()
+        }
+    }
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class SessionsListView;
+Q_MOC_INCLUDE("SessionsViewLists.h")
+
+// The logic of one row of a sessions list. The row's QML makes one and gives it the list
+// screen, the row index and the model's entry fields; a touch on the row or on one of its
+// buttons selects the row first.
+class SessionsListItemRenderer : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Abstract")
+    Q_PROPERTY(SessionsListView *listView READ listView WRITE setListView NOTIFY listViewChanged)
+    Q_PROPERTY(int row READ row WRITE setRow NOTIFY rowChanged)
+    Q_PROPERTY(QVariantMap entry READ entry WRITE setEntry NOTIFY entryChanged)
+    Q_PROPERTY(QString label READ label NOTIFY entryChanged)
+
+public:
+    using QObject::QObject;
+
+    SessionsListView *listView() const { return m_listView; }
+    void setListView(SessionsListView *view);
+    int row() const { return m_row; }
+    void setRow(int row);
+    QVariantMap entry() const { return m_entry; }
+    void setEntry(const QVariantMap &entry);
+    QString label() const { return m_entry.value(QStringLiteral("text")).toString(); }
+
+    // Makes this row the selection of its list.
+    Q_INVOKABLE void select();
+
+signals:
+    void listViewChanged();
+    void rowChanged();
+    void entryChanged();
+
+private:
+    SessionsListView *m_listView = nullptr;
+    int m_row = -1;
+    QVariantMap m_entry;
+};
+
+// A row of the Online list: the new-message marker, Chat and Transfer.
+class OnlineVisitorsListItemRenderer : public SessionsListItemRenderer {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool newMsgArrivedMsgImgVisible READ newMsgArrivedMsgImgVisible NOTIFY entryChanged)
+    Q_PROPERTY(QUrl newMsgArrivedMsgImgSource READ newMsgArrivedMsgImgSource CONSTANT)
+    Q_PROPERTY(QString chatBtnLabel READ chatBtnLabel CONSTANT)
+    Q_PROPERTY(QString transferVisitorBtnLabel READ transferVisitorBtnLabel CONSTANT)
+
+public:
+    explicit OnlineVisitorsListItemRenderer(QObject *parent = nullptr);
+
+    bool newMsgArrivedMsgImgVisible() const;
+    QUrl newMsgArrivedMsgImgSource() const;
+    QString chatBtnLabel() const { return m_chatBtnLabel; }
+    QString transferVisitorBtnLabel() const { return m_transferVisitorBtnLabel; }
+
+    // Opens the chat screen for the selected entry.
+    Q_INVOKABLE void chatBtnClickHandler();
+    // Opens the transfer panel, held by the application until the transfer reply closes it.
+    Q_INVOKABLE void transferVisitorBtnClickHandler();
+
+private:
+    QString m_chatBtnLabel;
+    QString m_transferVisitorBtnLabel;
+};
+
+// A row of the Waiting and the Transferred list: Accept, which turns into a busy indicator.
+class WaitingVisitorsListItemRenderer : public SessionsListItemRenderer {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString acceptBtnLabel READ acceptBtnLabel CONSTANT)
+    Q_PROPERTY(bool acceptBtnVisible READ acceptBtnVisible NOTIFY busyChanged)
+    Q_PROPERTY(bool busyIndicatorVisible READ busyIndicatorVisible NOTIFY busyChanged)
+
+public:
+    explicit WaitingVisitorsListItemRenderer(QObject *parent = nullptr);
+
+    QString acceptBtnLabel() const { return m_acceptBtnLabel; }
+    bool acceptBtnVisible() const { return !m_busy; }
+    bool busyIndicatorVisible() const { return m_busy; }
+
+    // Sends the accept request for the selected entry of the shown tab.
+    Q_INVOKABLE void acceptBtnClickHandler();
+
+signals:
+    void busyChanged();
+
+private:
+    QString m_acceptBtnLabel;
+    bool m_busy = false;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDomElement>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class XMLList;
+
+// One row of the visitors list. The row hands it its entry (the list and the row number) each
+// time it is created, reused or its entry changes; every filling sets all the labels anew, so
+// the button labels take the language of that moment.
+class VisitorsListItemRenderer : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(XMLList *list READ list WRITE setList NOTIFY listChanged)
+    Q_PROPERTY(int row READ row WRITE setRow NOTIFY rowChanged)
+    // The row's model data; a new value means the entry changed and the row is filled again.
+    Q_PROPERTY(QVariantMap entry READ entryFields WRITE setEntryFields NOTIFY entryFieldsChanged)
+
+    Q_PROPERTY(QString caption READ caption NOTIFY filled)
+    Q_PROPERTY(QString activityLabel READ activityLabel NOTIFY filled)
+    Q_PROPERTY(QString urlLabel READ urlLabel NOTIFY filled)
+    Q_PROPERTY(QString timeOnSiteAndPageLabel READ timeOnSiteAndPageLabel NOTIFY filled)
+    Q_PROPERTY(QString inviteBtnLabel READ inviteBtnLabel NOTIFY filled)
+    Q_PROPERTY(QString sendMessageBtnLabel READ sendMessageBtnLabel NOTIFY filled)
+
+public:
+    explicit VisitorsListItemRenderer(QObject *parent = nullptr);
+
+    XMLList *list() const { return m_list; }
+    void setList(XMLList *list);
+    int row() const { return m_row; }
+    void setRow(int row);
+    QVariantMap entryFields() const { return m_entryFields; }
+    void setEntryFields(const QVariantMap &fields);
+
+    // Fills the row from a visitor entry.
+    void setData(const QDomElement &entry);
+    QDomElement data() const { return m_entry; }
+
+    QString caption() const { return m_caption; }
+    QString activityLabel() const { return m_activityLabel; }
+    QString urlLabel() const { return m_urlLabel; }
+    QString timeOnSiteAndPageLabel() const { return m_timeOnSiteAndPageLabel; }
+    QString inviteBtnLabel() const { return m_inviteBtnLabel; }
+    QString sendMessageBtnLabel() const { return m_sendMessageBtnLabel; }
+
+signals:
+    void listChanged();
+    void rowChanged();
+    void entryFieldsChanged();
+    void filled();
+
+private:
+    void refill();
+
+    QPointer<XMLList> m_list;
+    int m_row = -1;
+    QVariantMap m_entryFields;
+    QDomElement m_entry;
+    QString m_caption;
+    QString m_activityLabel;
+    QString m_urlLabel;
+    QString m_timeOnSiteAndPageLabel;
+    QString m_inviteBtnLabel;
+    QString m_sendMessageBtnLabel;
+};

@@ -1,0 +1,21 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Convolo
+
+// The Online tab: chats in progress.
+Item {
+    id: page
+    required property OnlineVisitorsView controller
+
+    ListView {
+        objectName: "onlineUsersList"
+        anchors.fill: parent
+        clip: true
+        model: page.controller.list
+        currentIndex: page.controller.selectedRow
+        delegate: OnlineVisitorsRow {
+            listView: page.controller
+        }
+    }
+}

@@ -1,0 +1,100 @@
+#include "SessionsViewEntry.h"
+
+#include "XMLList.h"
+
+namespace SessionEntry {
+
+QString localNameOf(const QDomElement &element) {
+    if (!element.localName().isEmpty())
+        return element.localName();
+    const QString tag = element.tagName();
+    const qsizetype colon = tag.indexOf(QLatin1Char(':'));
+    return colon < 0 ? tag : tag.mid(colon + 1);
+}
+
+QList<QDomElement> childElements(const QDomElement &parent, const QString &localName) {
+    QList<QDomElement> out;
+    for (QDomElement child = parent.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        if (localNameOf(child) == localName)
+            out.append(child);
+    }
+    return out;
+}
+
+QDomElement firstChild(const QDomElement &parent, const QString &localName) {
+    for (QDomElement child = parent.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        if (localNameOf(child) == localName)
+            return child;
+    }
+    return {};
+}
+
+QString idText(const QDomElement &entry) {
+    return entry.attribute(QStringLiteral("ID"));
+}
+
+double number(const QString &text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? value : 0;
+}
+
+qint64 idNumber(const QDomElement &entry) {
+    return qint64(number(idText(entry)));
+}
+
+bool newMsgArrived(const QDomElement &entry) {
+    const QDomElement flag = firstChild(entry, QStringLiteral("newMsgArrived"));
+    return !flag.isNull() && XMLList::ownText(flag) == QLatin1String("true");
+}
+
+bool setNewMsgArrived(QDomElement entry, bool arrived) {
+    if (entry.isNull())
+        return false;
+    const QString text = arrived ? QStringLiteral("true") : QStringLiteral("false");
+    QDomElement flag = firstChild(entry, QStringLiteral("newMsgArrived"));
+    QDomDocument doc = entry.ownerDocument();
+    if (flag.isNull()) {
+        flag = doc.createElement(QStringLiteral("newMsgArrived"));
+        entry.appendChild(flag);
+    } else if (XMLList::ownText(flag) == text) {
+        return false;
+    }
+    while (flag.hasChildNodes())
+        flag.removeChild(flag.firstChild());
+    flag.appendChild(doc.createTextNode(text));
+    return true;
+}
+
+bool sameContent(const QDomNode &a, const QDomNode &b) {
+    if (a.nodeType() != b.nodeType())
+        return false;
+    if (a.isCharacterData())
+        return a.toCharacterData().data() == b.toCharacterData().data();
+    if (!a.isElement())
+        return true;
+    const QDomElement ea = a.toElement();
+    const QDomElement eb = b.toElement();
+    if (ea.tagName() != eb.tagName() || ea.namespaceURI() != eb.namespaceURI())
+        return false;
+    const QDomNamedNodeMap aa = ea.attributes();
+    const QDomNamedNodeMap ab = eb.attributes();
+    if (aa.count() != ab.count())
+        return false;
+    for (int i = 0; i < aa.count(); ++i) {
+        const QDomAttr attr = aa.item(i).toAttr();
+        if (!eb.hasAttribute(attr.name()) || eb.attribute(attr.name()) != attr.value())
+            return false;
+    }
+    QDomNode ca = a.firstChild();
+    QDomNode cb = b.firstChild();
+    for (; !ca.isNull() && !cb.isNull(); ca = ca.nextSibling(), cb = cb.nextSibling()) {
+        if (!sameContent(ca, cb))
+            return false;
+    }
+    return ca.isNull() && cb.isNull();
+}
+
+} // namespace SessionEntry

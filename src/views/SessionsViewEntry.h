@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDomElement>
+#include <QList>
+#include <QString>
+
+// Small helpers over session entries (the `User` elements of the users reply).
+namespace SessionEntry {
+// An element's name without any namespace prefix, whether or not the reply was parsed with
+// namespace processing.
+QString localNameOf(const QDomElement &element);
+// Direct child elements with this local name, in any namespace, in document order.
+QList<QDomElement> childElements(const QDomElement &parent, const QString &localName);
+QDomElement firstChild(const QDomElement &parent, const QString &localName);
+
+QString idText(const QDomElement &entry);
+// The ID read as a number: the key of the chat timer table and of the stored flags.
+qint64 idNumber(const QDomElement &entry);
+// A trimmed text read as a decimal number; empty or not a number reads as 0.
+double number(const QString &text);
+
+bool newMsgArrived(const QDomElement &entry);
+// Sets the newMsgArrived child ("true" / "false"), adding it when missing. True when the text
+// really changed.
+bool setNewMsgArrived(QDomElement entry, bool arrived);
+
+// Same name, attributes, text and children, compared in depth.
+bool sameContent(const QDomNode &a, const QDomNode &b);
+} // namespace SessionEntry

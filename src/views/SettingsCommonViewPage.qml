@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Convolo
+
+// Language, sound alerts and screen light. The check boxes act on the record at once.
+Item {
+    id: tab
+    required property SettingsCommonView controller
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 32
+        clip: true
+
+        ColumnLayout {
+            id: column
+            x: 16
+            y: 16
+            width: parent.width - 32
+            spacing: 4
+
+            Label {
+                //% "Language"
+                text: qsTrId("SETTINGS_LANGUAGE")
+            }
+            ComboBox {
+                objectName: "spinnerList"
+                Layout.fillWidth: true
+                model: tab.controller.languageNames
+                currentIndex: tab.controller.selectedLanguageIndex
+                onActivated: index => tab.controller.selectedLanguageIndex = index
+                Component.onCompleted: tab.controller.spinnerListCreationCompleteHandler()
+            }
+
+            CheckBox {
+                objectName: "soundAlertOnNewChatRequestCheckBox"
+                Layout.topMargin: 12
+                //% "Play a sound for a new chat request"
+                text: qsTrId("SETTINGS_SOUND_NEW_CHAT_REQUEST")
+                checked: tab.controller.settings.soundAlertOnNewChatRequestFlag
+                onToggled: tab.controller.settings.soundAlertOnNewChatRequestFlag = checked
+            }
+            CheckBox {
+                objectName: "soundAlertWhenNewChatMsgArrivedCheckBox"
+                //% "Play a sound for a new chat message"
+                text: qsTrId("SETTINGS_SOUND_NEW_CHAT_MESSAGE")
+                checked: tab.controller.settings.soundAlertWhenNewChatMsgArrivedFlag
+                onToggled: tab.controller.settings.soundAlertWhenNewChatMsgArrivedFlag = checked
+            }
+            CheckBox {
+                objectName: "screenLightCheckBox"
+                //% "Keep the screen on"
+                text: qsTrId("SETTINGS_SCREEN_LIGHT")
+                checked: tab.controller.settings.screenLightFlag
+                onToggled: tab.controller.settings.screenLightFlag = checked
+            }
+
+            RowLayout {
+                Layout.topMargin: 16
+                Layout.alignment: Qt.AlignRight
+                BusyIndicator {
+                    objectName: "busyIndicator"
+                    running: tab.controller.busyIndicatorFlag
+                    visible: running
+                }
+                Button {
+                    objectName: "saveConfigBtn"
+                    //% "Save"
+                    text: qsTrId("BTN_TITLE_SAVE")
+                    highlighted: true
+                    onClicked: tab.controller.saveConfigBtnClickHandler()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,21 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Convolo
+
+// The Transferred tab: chats other agents handed to this operator.
+Item {
+    id: page
+    required property TransferredVisitorsView controller
+
+    ListView {
+        objectName: "transferredVisitorsList"
+        anchors.fill: parent
+        clip: true
+        model: page.controller.list
+        currentIndex: page.controller.selectedRow
+        delegate: WaitingVisitorsRow {
+            listView: page.controller
+        }
+    }
+}

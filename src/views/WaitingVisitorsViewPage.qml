@@ -1,0 +1,21 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Convolo
+
+// The Waiting tab: chat requests to accept.
+Item {
+    id: page
+    required property WaitingVisitorsView controller
+
+    ListView {
+        objectName: "waitingList"
+        anchors.fill: parent
+        clip: true
+        model: page.controller.list
+        currentIndex: page.controller.selectedRow
+        delegate: WaitingVisitorsRow {
+            listView: page.controller
+        }
+    }
+}

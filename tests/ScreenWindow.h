@@ -1,0 +1,100 @@
+#pragma once
+
+// The real window, offscreen, for the screen tests: load it, find controls by objectName, touch
+// them, and keep a picture of what it shows under the build tree.
+
+#include "ConvoloMobile.h"
+#include "ResourceManager.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <memory>
+
+class ScreenWindow {
+public:
+    // Loads the main window over whatever the application's stack holds.
+    bool load() {
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        ConvoloMobile::instance()->resManager()->setEngine(m_engine.get());
+        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Convolo/MainWindow.qml")));
+        if (m_engine->rootObjects().isEmpty())
+            return false;
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+        if (!m_window)
+            return false;
+        m_window->show();
+        if (!QTest::qWaitForWindowExposed(m_window))
+            return false;
+        // The start-up picture covers everything for its first second.
+        auto *splash = m_window->findChild<QQuickItem *>(QStringLiteral("splash"));
+        return !splash || QTest::qWaitFor([splash] { return !splash->isVisible(); }, 5000);
+    }
+
+    ~ScreenWindow() {
+        if (m_engine)
+            ConvoloMobile::instance()->resManager()->setEngine(nullptr);
+    }
+
+    QQuickWindow *window() const { return m_window; }
+
+    // Waits until the screen stack's mirror has finished its transition.
+    bool settle() const {
+        auto *stack = m_window->findChild<QQuickItem *>(QStringLiteral("screenStackView"));
+        return !stack ||
+               QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); }, 5000);
+    }
+
+    // Every visible item called `name`, in tree order (panels included: they live in the
+    // overlay).
+    QList<QQuickItem *> items(const QString &name, QQuickItem *under = nullptr) const {
+        QList<QQuickItem *> found;
+        // From the root item, so that the overlay with the panels is searched too.
+        collect(under ? under : m_window->contentItem(), name, found);
+        return found;
+    }
+    QQuickItem *item(const QString &name, QQuickItem *under = nullptr) const {
+        const auto all = items(name, under);
+        return all.isEmpty() ? nullptr : all.constFirst();
+    }
+
+    void click(QQuickItem *target) const {
+        const QPointF centre =
+            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+    // Types plain ASCII text into whatever has the focus.
+    void type(const QString &text) const {
+        for (const QChar c : text)
+            QTest::keyClick(m_window, c.toLatin1());
+    }
+
+    // Saves the window's picture as artefacts/<name>.png beside the test executable.
+    QString savePicture(const QString &name) const {
+        QDir dir(QCoreApplication::applicationDirPath());
+        dir.mkpath(QStringLiteral("artefacts"));
+        const QString path = dir.filePath(QStringLiteral("artefacts/%1.png").arg(name));
+        QTest::qWait(400); // let a panel's opening fade finish
+        m_window->grabWindow().save(path);
+        return path;
+    }
+
+private:
+    static void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &found) {
+        if (!item || !item->isVisible())
+            return;
+        if (item->objectName() == name)
+            found.append(item);
+        const auto children = item->childItems();
+        for (QQuickItem *child : children)
+            collect(child, name, found);
+    }
+
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+};

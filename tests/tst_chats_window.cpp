@@ -1,0 +1,310 @@
+#include "ChatView.h"
+#include "ChatViewHistory.h"
+#include "ChatsFixture.h"
+#include "DashboardView.h"
+#include "ResourceManager.h"
+#include "ScreenStack.h"
+#include "SessionsView.h"
+
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(ConvoloPlugin)
+
+// The sessions and chat screens in the real window, worked with the mouse and the keyboard:
+// accept a waiting chat, hold it, write, push a page, send a link, go back and see the
+// visitor's next message flagged, end the chat.
+class TestChatsWindow : public QObject {
+    Q_OBJECT
+    ChatsFixture f;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+
+    // Every visible item of the scene (pages, rows, the panels in the overlay) in tree order.
+    static void collect(QQuickItem *item, QList<QQuickItem *> &out) {
+        if (!item || !item->isVisible())
+            return;
+        out << item;
+        for (QQuickItem *child : item->childItems())
+            collect(child, out);
+    }
+    QList<QQuickItem *> visibleItems(QQuickItem *root = nullptr) const {
+        QList<QQuickItem *> out;
+        collect(root ? root : m_window->contentItem(), out);
+        return out;
+    }
+    QQuickItem *find(const QString &name, QQuickItem *root = nullptr) const {
+        for (QQuickItem *item : visibleItems(root)) {
+            if (item->objectName() == name)
+                return item;
+        }
+        return nullptr;
+    }
+    // The row of a list whose label reads `label`.
+    QQuickItem *rowOf(const QString &list, const QString &label) const {
+        QQuickItem *view = find(list);
+        if (!view)
+            return nullptr;
+        for (QQuickItem *item : visibleItems(view)) {
+            if (!item->objectName().contains(QLatin1String("Row_")))
+                continue;
+            QQuickItem *text = find(QStringLiteral("rowLabel"), item);
+            if (text && text->property("text").toString() == label)
+                return item;
+        }
+        return nullptr;
+    }
+    // The please-wait panel: a text area showing its text.
+    bool pleaseWaitShown() const {
+        const QString wait = ChatsFixture::app()->resManager()->getString(
+            QStringLiteral("resources"),
+            QStringLiteral("TEXT_AREA_TITLE_PLEASE_WAIT_WE_ARE_PULLING_INFO_FOR_YOU"));
+        for (QQuickItem *item : visibleItems()) {
+            if (item->objectName() == QLatin1String("errorTextArea") &&
+                item->property("text").toString() == wait)
+                return true;
+        }
+        return false;
+    }
+    bool click(QQuickItem *item) {
+        if (!item || !item->isVisible() || !item->isEnabled())
+            return false;
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+        return true;
+    }
+    bool clickNamed(const QString &name, QQuickItem *root = nullptr) {
+        QQuickItem *item = nullptr;
+        if (!QTest::qWaitFor([&] { return (item = find(name, root)) != nullptr; }, 3000))
+            return false;
+        // Nothing moves any more: no screen transition under way.
+        QQuickItem *screens = find(QStringLiteral("screenStackView"));
+        if (!QTest::qWaitFor([screens] { return !screens->property("busy").toBool(); }, 3000))
+            return false;
+        QTest::qWait(50);
+        return click(find(name, root));
+    }
+    void type(const QString &input, const QString &text) {
+        QQuickItem *field = find(input);
+        QVERIFY(field);
+        QVERIFY(click(field));
+        QTRY_VERIFY(field->hasActiveFocus());
+        for (const QChar c : text)
+            QTest::keyClick(m_window, c.toLatin1());
+    }
+    void picture(const QString &name) {
+        QTest::qWait(300); // transitions done
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/artefacts");
+        QDir().mkpath(dir);
+        QVERIFY(m_window->grabWindow().save(dir + QLatin1Char('/') + name + ".png"));
+    }
+    QByteArray users(const QStringList &online, const QStringList &pending) const {
+        return f.usersXml(online, pending, {"31:Lou"}, {"42:Ann", "9:Joe"});
+    }
+    const RecordingServer::Request lastSent() const {
+        return f.server->lastRequest(QStringLiteral("send.php"));
+    }
+
+private slots:
+    void init() {
+        f.setUp();
+        f.server->setDefaultReply(QStringLiteral("chat.php"),
+                                  RecordingServer::Reply::neverAnswer());
+        f.app()->resManager()->setLocale(QStringLiteral("en_US"));
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        f.app()->resManager()->setEngine(m_engine.get());
+        f.app()->screenStack()->push(new DashboardView);
+        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Convolo/MainWindow.qml")));
+        QVERIFY(!m_engine->rootObjects().isEmpty());
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+        QVERIFY(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QTRY_VERIFY_WITH_TIMEOUT(!find(QStringLiteral("splash")), 3000);
+    }
+    void cleanup() {
+        f.app()->resManager()->setEngine(nullptr);
+        m_engine.reset();
+        m_window = nullptr;
+        f.tearDown();
+    }
+
+    void acceptHoldWriteAndEnd() {
+        // The server: Kim waits, Bob is a chat in progress.
+        f.server->setDefaultReply(QStringLiteral("users.php"),
+                                  RecordingServer::Reply::xml(users({"12:Bob"}, {"21:Kim:fr"})));
+        f.app()->screenStack()->push(new SessionsView);
+        QTRY_VERIFY(rowOf(QStringLiteral("onlineUsersList"), QStringLiteral("Bob")));
+        QCOMPARE(find(QStringLiteral("titleLabel"))->property("text").toString(),
+                 f.app()->resManager()->getString("resources", "ACTION_BAR_TITLE_ONLINE"));
+        picture(QStringLiteral("sessions_online"));
+
+        // Waiting tab: accept Kim.
+        QVERIFY(clickNamed(QStringLiteral("waitingTabBtn")));
+        QTRY_VERIFY(rowOf(QStringLiteral("waitingList"), QStringLiteral("Kim")));
+        QCOMPARE(find(QStringLiteral("titleLabel"))->property("text").toString(),
+                 f.app()->resManager()->getString("resources", "ACTION_BAR_TITLE_WAITING"));
+        picture(QStringLiteral("sessions_waiting"));
+        f.server->setDefaultReply(QStringLiteral("users.php"),
+                                  RecordingServer::Reply::xml(users({"12:Bob", "21:Kim:fr"}, {})));
+        QVERIFY(clickNamed(QStringLiteral("acceptBtn"),
+                           rowOf(QStringLiteral("waitingList"), QStringLiteral("Kim"))));
+        QTRY_VERIFY(f.timers().contains(21));
+        QVERIFY(!rowOf(QStringLiteral("waitingList"), QStringLiteral("Kim")));
+        const auto accept = f.server->requests(QStringLiteral("users.php")).last();
+        QCOMPARE(accept.field("ACTION"), QStringLiteral("Accept"));
+        QCOMPARE(accept.field("ID"), QStringLiteral("21"));
+
+        QVERIFY(clickNamed(QStringLiteral("transferredTabBtn")));
+        QTRY_VERIFY(rowOf(QStringLiteral("transferredVisitorsList"), QStringLiteral("Lou")));
+        picture(QStringLiteral("sessions_transferred"));
+
+        // Online tab: Kim is there; open the chat.
+        QVERIFY(clickNamed(QStringLiteral("onlineTabBtn")));
+        QTRY_VERIFY(rowOf(QStringLiteral("onlineUsersList"), QStringLiteral("Kim")));
+        QVERIFY(f.waitForChatPoll("21"));
+        f.server->queueReply(
+            QStringLiteral("chat.php"),
+            RecordingServer::Reply::xml(f.chatXml(
+                "21", "7",
+                {"Kim||Hello, is anyone there?", "Ann||Hi Kim, how can I help?",
+                 "Kim||<b>not bold</b> <img src=\"http://203.0.113.9/x.png\">",
+                 "Ann|4|http://shop.example/offers",
+                 "Ann|6|<a href=\"http://shop.example/\" target=\"blank\">Our shop</a>"})));
+        QVERIFY(clickNamed(QStringLiteral("chatBtn"),
+                           rowOf(QStringLiteral("onlineUsersList"), QStringLiteral("Kim"))));
+        QTRY_VERIFY(qobject_cast<ChatView *>(f.app()->activeView()));
+        auto *chat = qobject_cast<ChatView *>(f.app()->activeView());
+        QCOMPARE(chat->viewTitle(), QStringLiteral("Kim"));
+        QTRY_VERIFY(pleaseWaitShown());
+        QTRY_COMPARE(chat->chatHistory()->count(), 5);
+        QTRY_VERIFY_WITH_TIMEOUT(!pleaseWaitShown(), 5000);
+        QVERIFY(find(QStringLiteral("languageLabel"))
+                    ->property("text")
+                    .toString()
+                    .contains(QStringLiteral("French")));
+        QQuickItem *history = find(QStringLiteral("chatHistoryTxtArea"));
+        QTRY_COMPARE(history->property("count").toInt(), 5);
+        QStringList shown;
+        for (QQuickItem *item : visibleItems(history)) {
+            if (item->inherits("QQuickTextEdit"))
+                shown << item->property("text").toString();
+        }
+        QVERIFY(shown.contains(
+            QStringLiteral("Kim : <b>not bold</b> <img src=\"http://203.0.113.9/x.png\">")));
+        QVERIFY(shown.contains(QStringLiteral("Ann : Our shop")));
+
+        // Write and send with Enter.
+        QVERIFY(!find(QStringLiteral("sendChatBtn"))->isEnabled());
+        type(QStringLiteral("chatToBeSentTxtInput"), QStringLiteral("  Sure, one moment "));
+        QTRY_VERIFY(find(QStringLiteral("sendChatBtn"))->isEnabled());
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QVERIFY(f.server->waitForRequest(QStringLiteral("send.php")));
+        QCOMPARE(lastSent().field("MESSAGE"), QStringLiteral("Sure, one moment"));
+        QCOMPARE(lastSent().field("TYPE"), QStringLiteral("1"));
+        QTRY_COMPARE(find(QStringLiteral("chatToBeSentTxtInput"))->property("text").toString(),
+                     QString());
+        QVERIFY(!find(QStringLiteral("sendChatBtn"))->isEnabled());
+        picture(QStringLiteral("chat_with_history"));
+
+        // Push a page.
+        QVERIFY(clickNamed(QStringLiteral("pushBtn")));
+        QTRY_VERIFY(find(QStringLiteral("PushPageViewPanel")));
+        type(QStringLiteral("linkURLTxtInput"), QStringLiteral(" http://shop.example/cart "));
+        QVERIFY(clickNamed(QStringLiteral("okBtn"), find(QStringLiteral("PushPageViewPanel"))));
+        QVERIFY(f.server->waitForRequest(QStringLiteral("send.php"), 2));
+        QCOMPARE(lastSent().field("MESSAGE"), QStringLiteral("http://shop.example/cart"));
+        QCOMPARE(lastSent().field("TYPE"), QStringLiteral("4"));
+        QTRY_VERIFY(!find(QStringLiteral("PushPageViewPanel")));
+
+        // Send a link.
+        QVERIFY(clickNamed(QStringLiteral("sendLinkBtn")));
+        QTRY_VERIFY(find(QStringLiteral("SendLinkViewPanel")));
+        type(QStringLiteral("linkURLTxtInput"), QStringLiteral("http://shop.example/sale"));
+        type(QStringLiteral("linkDescTxtInput"), QStringLiteral("Sale"));
+        picture(QStringLiteral("chat_send_link_panel"));
+        QVERIFY(clickNamed(QStringLiteral("okBtn"), find(QStringLiteral("SendLinkViewPanel"))));
+        QVERIFY(f.server->waitForRequest(QStringLiteral("send.php"), 3));
+        QCOMPARE(lastSent().field("MESSAGE"),
+                 QStringLiteral("<a href=\"http://shop.example/sale\" target=\"blank\">Sale</a>"));
+        QCOMPARE(lastSent().field("TYPE"), QStringLiteral("6"));
+        QTRY_VERIFY(!find(QStringLiteral("SendLinkViewPanel")));
+
+        // Back to the list; Kim writes again while the chat is not on screen.
+        ChatTimer *timer = f.timers().value(21);
+        QVERIFY(clickNamed(QStringLiteral("backBtn")));
+        QTRY_VERIFY(qobject_cast<SessionsView *>(f.app()->activeView()));
+        QCOMPARE(timer->chatView(), nullptr);
+        QCOMPARE(timer->messageId(), 7.0);
+        QVERIFY(!find(QStringLiteral("newMsgArrivedImg")));
+        f.server->queueReply(QStringLiteral("chat.php"), RecordingServer::Reply::xml(f.chatXml(
+                                                             "21", "8", {"Kim||Still there?"})));
+        timer->setTickInterval(200); // as saving a short chat interval would
+        QTRY_VERIFY(find(QStringLiteral("newMsgArrivedMsgImg"),
+                         rowOf(QStringLiteral("onlineUsersList"), QStringLiteral("Kim"))));
+        QVERIFY(!find(QStringLiteral("newMsgArrivedMsgImg"),
+                      rowOf(QStringLiteral("onlineUsersList"), QStringLiteral("Bob"))));
+        QTRY_VERIFY(find(QStringLiteral("newMsgArrivedImg")));
+        QVERIFY(f.db()->getNewMsgArrivedForVisitor(21));
+        picture(QStringLiteral("sessions_new_message"));
+
+        // Open it again (the whole conversation comes back), then end it.
+        f.server->queueReply(
+            QStringLiteral("chat.php"),
+            RecordingServer::Reply::xml(
+                f.chatXml("21", "8", {"Kim||Hello, is anyone there?", "Kim||Still there?"})));
+        QVERIFY(clickNamed(QStringLiteral("chatBtn"),
+                           rowOf(QStringLiteral("onlineUsersList"), QStringLiteral("Kim"))));
+        QTRY_VERIFY(qobject_cast<ChatView *>(f.app()->activeView()));
+        QTRY_VERIFY(!find(QStringLiteral("newMsgArrivedImg")));
+        QTRY_COMPARE(find(QStringLiteral("chatHistoryTxtArea"))->property("count").toInt(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!pleaseWaitShown(), 5000);
+        QVERIFY(clickNamed(QStringLiteral("terminateChatBtn")));
+        QTRY_VERIFY(find(QStringLiteral("TerminateChatConfirmationViewPanel")));
+        QVERIFY(clickNamed(QStringLiteral("yesBtn"),
+                           find(QStringLiteral("TerminateChatConfirmationViewPanel"))));
+        QVERIFY(f.server->waitForRequest(QStringLiteral("session.php")));
+        QCOMPARE(f.server->lastRequest(QStringLiteral("session.php")).field("ID"),
+                 QStringLiteral("21"));
+        QTRY_VERIFY(qobject_cast<SessionsView *>(f.app()->activeView()));
+        QVERIFY(!f.timers().contains(21));
+        QVERIFY(!f.db()->getNewMsgArrivedForVisitor(21));
+    }
+
+    // Transfer from an Online row: the modal panel with the agents, the own entry empty.
+    void transferPanel() {
+        f.server->setDefaultReply(QStringLiteral("users.php"),
+                                  RecordingServer::Reply::xml(users({"12:Bob"}, {})));
+        f.app()->screenStack()->push(new SessionsView);
+        QTRY_VERIFY(rowOf(QStringLiteral("onlineUsersList"), QStringLiteral("Bob")));
+        QVERIFY(clickNamed(QStringLiteral("transferVisitorBtn"),
+                           rowOf(QStringLiteral("onlineUsersList"), QStringLiteral("Bob"))));
+        QTRY_VERIFY(find(QStringLiteral("TransferViewPanel")));
+        QQuickItem *panel = find(QStringLiteral("TransferViewPanel"));
+        QTRY_VERIFY(find(QStringLiteral("agentRow_1"), panel));
+        QCOMPARE(find(QStringLiteral("agentRow_0"), panel)->property("text").toString(), QString());
+        QCOMPARE(find(QStringLiteral("agentRow_1"), panel)->property("text").toString(),
+                 QStringLiteral("Joe"));
+        QVERIFY(!find(QStringLiteral("busyIndicator"), panel));
+        f.server->reset();
+        f.server->setDefaultReply(QStringLiteral("users.php"),
+                                  RecordingServer::Reply::neverAnswer());
+        QVERIFY(clickNamed(QStringLiteral("agentRow_1"), panel));
+        QVERIFY(clickNamed(QStringLiteral("okBtn"), panel));
+        QVERIFY(f.server->waitForRequest(QStringLiteral("users.php")));
+        const auto transfer = f.server->lastRequest(QStringLiteral("users.php"));
+        QCOMPARE(transfer.field("ACTION"), QStringLiteral("Transfer"));
+        QCOMPARE(transfer.field("TRANSFER"), QStringLiteral("9"));
+        QCOMPARE(transfer.field("ID"), QStringLiteral("12"));
+        QTRY_VERIFY(find(QStringLiteral("busyIndicator"), panel));
+        picture(QStringLiteral("sessions_transfer_panel"));
+        QVERIFY(clickNamed(QStringLiteral("cancelBtn"), panel));
+        QTRY_VERIFY(!find(QStringLiteral("TransferViewPanel")));
+    }
+};
+
+QTEST_MAIN(TestChatsWindow)
+#include "tst_chats_window.moc"
