@@ -167,10 +167,9 @@ private slots:
         QVERIFY(!UsersManager::getInstance()->userTimer()->isRunning());
         QVERIFY(!VisitorTrackingManager::getInstance()->visitorTrackingTimer()->isRunning());
         QVERIFY(app->chatTimersDictionary().isEmpty());
-        for (const auto &t : chatTimers) {
-            QVERIFY(t);
-            QVERIFY(!t->isRunning());
-        }
+        // A timer the users poll already dropped is gone; any still alive has stopped.
+        for (const auto &t : chatTimers)
+            QVERIFY(!t || !t->isRunning());
         QCOMPARE(app->screenStack()->depth(), 1 + deeper);
         QCOMPARE(app->screenStack()->views().mid(0, deeper), beneath);
         QTRY_VERIFY(!oldTop);

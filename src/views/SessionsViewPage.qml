@@ -8,13 +8,14 @@ import Convolo
 // The sessions screen: three tabs, each showing the one list screen of its own stack.
 Page {
     id: page
+    // May turn null while the page slides away after its screen was popped.
     required property SessionsView controller
 
     header: TabBar {
         id: tabs
         objectName: "tabbedViewNavigator"
-        currentIndex: page.controller.selectedIndex
-        onCurrentIndexChanged: page.controller.selectedIndex = currentIndex
+        currentIndex: page.controller?.selectedIndex ?? 0
+        onCurrentIndexChanged: if (page.controller) page.controller.selectedIndex = currentIndex
 
         TabButton {
             objectName: "onlineTabBtn"
@@ -35,11 +36,11 @@ Page {
 
     StackLayout {
         anchors.fill: parent
-        currentIndex: page.controller.selectedIndex
+        currentIndex: page.controller?.selectedIndex ?? 0
 
         Repeater {
-            model: [page.controller.onlineStack, page.controller.waitingStack,
-                page.controller.transferredStack]
+            model: page.controller ? [page.controller.onlineStack, page.controller.waitingStack,
+                page.controller.transferredStack] : []
             delegate: Loader {
                 id: tab
                 required property ScreenStack modelData
