@@ -8,6 +8,7 @@ import Convolo
 // The sessions screen: three tabs, each showing the one list screen of its own stack.
 Page {
     id: page
+    // May turn null while the page slides away after its screen was popped.
     required property SessionsView controller
 
     // Each tab says how many of its chats ask for the operator: chats in progress with new
@@ -41,8 +42,8 @@ Page {
     header: TabBar {
         id: tabs
         objectName: "tabbedViewNavigator"
-        currentIndex: page.controller.selectedIndex
-        onCurrentIndexChanged: page.controller.selectedIndex = currentIndex
+        currentIndex: page.controller?.selectedIndex ?? 0
+        onCurrentIndexChanged: if (page.controller) page.controller.selectedIndex = currentIndex
 
         TabButton {
             objectName: "onlineTabBtn"
@@ -78,11 +79,11 @@ Page {
 
     StackLayout {
         anchors.fill: parent
-        currentIndex: page.controller.selectedIndex
+        currentIndex: page.controller?.selectedIndex ?? 0
 
         Repeater {
-            model: [page.controller.onlineStack, page.controller.waitingStack,
-                page.controller.transferredStack]
+            model: page.controller ? [page.controller.onlineStack, page.controller.waitingStack,
+                page.controller.transferredStack] : []
             delegate: Loader {
                 id: tab
                 required property ScreenStack modelData
