@@ -20,6 +20,14 @@ Q_LOGGING_CATEGORY(lcNet, "convolo.net", QtWarningMsg)
 
 QNetworkAccessManager *s_manager = nullptr;
 int s_timeout = 30000;
+ExchangeObserver s_observer;
+quint64 s_serial = 0;
+
+void tell(ExchangeEvent::Kind kind, quint64 serial, const QString &url,
+          const QString &description = QString(), const FormFields &fields = {}) {
+    if (s_observer)
+        s_observer(ExchangeEvent{kind, serial, url, fields, description});
+}
 
 // Elements in one reply; far above any real reply, well below what exhausts memory.
 constexpr qint64 MAX_REPLY_ELEMENTS = 500000;
@@ -131,6 +139,10 @@ int HttpReqHandler::transferTimeout() {
     return s_timeout;
 }
 
+void HttpReqHandler::setObserver(ExchangeObserver observer) {
+    s_observer = std::move(observer);
+}
+
 QString HttpReqHandler::fieldText(const QVariant &value) {
     switch (value.typeId()) {
     case QMetaType::Double:
@@ -230,14 +242,18 @@ void HttpReqHandler::invokeHttpService(const QString &url, const QString &method
         return;
 
     QNetworkAccessManager *manager = networkAccessManager();
+    const quint64 serial = ++s_serial;
+    tell(ExchangeEvent::Kind::Sent, serial, url, QString(), fields);
     const QUrl target(url);
     const QString scheme = target.scheme().toLower();
     if (!target.isValid() || target.host().isEmpty() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         // Only a web server is asked; never a local file or resource named by the address.
-        QTimer::singleShot(0, manager, [faultHandler] {
-            faultHandler(QStringLiteral("The server address must begin with http:// or https:// "
-                                        "and name a host."));
+        QTimer::singleShot(0, manager, [faultHandler, url, serial] {
+            const QString description = QStringLiteral(
+                "The server address must begin with http:// or https:// and name a host.");
+            tell(ExchangeEvent::Kind::Fault, serial, url, description);
+            faultHandler(description);
         });
         return;
     }
@@ -246,6 +262,10 @@ void HttpReqHandler::invokeHttpService(const QString &url, const QString &method
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setTransferTimeout(s_timeout);
+    // A redirect is not followed: the client would repeat a POST as a GET without its fields
+    // and hand the answer to that on as the reply.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = manager->post(request, formBody(fields));
     qCDebug(lcNet) << "POST" << target.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
 
@@ -265,29 +285,48 @@ void HttpReqHandler::invokeHttpService(const QString &url, const QString &method
                      });
     QObject::connect(
         reply, &QNetworkReply::finished, reply,
-        [reply, state, resultHandler = std::move(resultHandler),
+        [reply, state, url, serial, resultHandler = std::move(resultHandler),
          faultHandler = std::move(faultHandler), prepare = std::move(prepare)] {
             reply->deleteLater();
             if (state->done)
                 return;
             state->done = true;
+            // The observer hears the outcome just before its handler runs, which for a large
+            // reply is after it has been parsed on the worker.
+            FaultHandler toldFault = [url, serial, faultHandler](const QString &description) {
+                tell(ExchangeEvent::Kind::Fault, serial, url, description);
+                faultHandler(description);
+            };
             ReplyQueue *queue = ReplyQueue::instance();
+            const auto fault = [&](const QString &description) {
+                queue->deliverFault(description, toldFault);
+            };
             if (state->tooLarge) {
-                queue->deliverFault(QStringLiteral("The server's reply is too large."),
-                                    faultHandler);
-                return;
-            }
-            if (reply->error() != QNetworkReply::NoError) {
-                queue->deliverFault(describeFailure(reply), faultHandler);
+                fault(QStringLiteral("The server's reply is too large."));
                 return;
             }
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            if (status < 200 || status > 299) {
-                queue->deliverFault(
-                    QStringLiteral("The server answered with HTTP status %1.").arg(status),
-                    faultHandler);
+            const QUrl redirect =
+                reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+            if (status >= 300 && status <= 399 && !redirect.isEmpty()) {
+                fault(QStringLiteral("The server sent the request on to %1 instead of answering "
+                                     "it. Please check the server address.")
+                          .arg(reply->url().resolved(redirect).toDisplayString(
+                              QUrl::RemoveQuery | QUrl::RemoveUserInfo)));
                 return;
             }
-            queue->deliver(reply->readAll(), resultHandler, faultHandler, prepare);
+            if (reply->error() != QNetworkReply::NoError) {
+                fault(describeFailure(reply));
+                return;
+            }
+            if (status < 200 || status > 299) {
+                fault(QStringLiteral("The server answered with HTTP status %1.").arg(status));
+                return;
+            }
+            ResultHandler toldResult = [url, serial, resultHandler](const QDomDocument &document) {
+                tell(ExchangeEvent::Kind::Result, serial, url);
+                resultHandler(document);
+            };
+            queue->deliver(reply->readAll(), std::move(toldResult), std::move(toldFault), prepare);
         });
 }
