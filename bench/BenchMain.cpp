@@ -2,11 +2,14 @@
 // goal it is held to.
 #include "Harness.h"
 
+#include "ConsoleWindow.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cmath>
 #include <cstdio>
@@ -19,13 +22,13 @@ Q_IMPORT_QML_PLUGIN(ConvoloPlugin)
 namespace {
 
 // Times every event the event thread dispatches while a benchmark records, less the part spent
-// drawing a frame.
+// drawing a frame. Events of other threads (the reply worker, the loopback server) pass untimed.
 class ProbedApplication : public QGuiApplication {
 public:
     using QGuiApplication::QGuiApplication;
 
     bool notify(QObject *receiver, QEvent *event) override {
-        if (!recording || depth > 0)
+        if (!recording || depth > 0 || QThread::currentThread() != thread())
             return QGuiApplication::notify(receiver, event);
         ++depth;
         drawnNs = 0;
@@ -195,18 +198,28 @@ QList<Dispatch> stopRecording() {
     probed()->recording = false;
     return std::exchange(probed()->dispatches, {});
 }
-// Drawing, as the window reports it, is kept apart.
+// Drawing on the event thread, as the window reports it, is kept apart (drawing on a render
+// thread of its own holds nothing up).
 void watchDrawing(QQuickWindow *window) {
     QObject::connect(
         window, &QQuickWindow::beforeRendering, window,
-        [] { probed()->drawStart = Harness::now(); }, Qt::DirectConnection);
+        [] {
+            if (QThread::currentThread() == probed()->thread())
+                probed()->drawStart = Harness::now();
+        },
+        Qt::DirectConnection);
     QObject::connect(
         window, &QQuickWindow::afterRendering, window,
-        [] { probed()->drawnNs += Harness::now() - probed()->drawStart; }, Qt::DirectConnection);
+        [] {
+            if (QThread::currentThread() == probed()->thread())
+                probed()->drawnNs += Harness::now() - probed()->drawStart;
+        },
+        Qt::DirectConnection);
 }
 } // namespace Harness
 
 int main(int argc, char **argv) {
+    ConsoleWindow::tuneAllocator(); // as the console's own main() does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Frames follow an update at once, as a phone's display link would give them.

@@ -4,6 +4,7 @@
 #include "ConsoleWindow.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -33,8 +34,14 @@ Window {
 
 int main(int argc, char *argv[]) {
     const bool console = argc > 1 && std::strcmp(argv[1], "console") == 0;
+    if (console)
+        ConsoleWindow::tuneAllocator();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("convolo-mobile"));
+    if (console) {
+        QGuiApplication::setDesktopFileName(QStringLiteral(CONVOLO_APP_ID));
+        QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/convolo-mobile.svg")));
+    }
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     QQmlApplicationEngine engine;
