@@ -138,12 +138,14 @@ Releases &releases() {
 
 void releaseSlice();
 
-void scheduleReleases() {
+// The first slice after a change waits a frame's time, so the changed list is drawn first;
+// the slices after it follow one per turn of the loop.
+void scheduleReleases(int delayMs = 20) {
     Releases &r = releases();
     if (r.scheduled || r.next >= r.pending.size() || !QCoreApplication::instance())
         return;
     r.scheduled = true;
-    QTimer::singleShot(0, QCoreApplication::instance(), releaseSlice);
+    QTimer::singleShot(delayMs, Qt::PreciseTimer, QCoreApplication::instance(), releaseSlice);
 }
 
 void releaseSlice() {
@@ -161,7 +163,7 @@ void releaseSlice() {
         r.pending.clear();
         r.next = 0;
     }
-    scheduleReleases();
+    scheduleReleases(0);
 }
 
 void releaseLater(const QDomElement &entry) {
