@@ -9,7 +9,8 @@ shift || true
 build=build/bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCONVOLO_BUILD_BENCH=ON -DCONVOLO_BUILD_TESTS=OFF -DCONVOLO_BUILD_DEMO_SERVER=OFF >/dev/null
-cmake --build "$build" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target convolo_bench
+# Every benchmark program is built (the Qt Test ones, bench/bench_*.cpp, are run by hand).
+cmake --build "$build" -j"$(( $(nproc) < 8 ? $(nproc) : 8 ))"
 
 # A home of its own, so the benchmarks never touch the developer's data or desktop.
 home=$(mktemp -d)
