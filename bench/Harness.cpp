@@ -22,6 +22,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <atomic>
 #include <malloc.h>
@@ -135,10 +136,15 @@ Frame waitForFrame(QQuickWindow *window) {
 bool spinUntil(const std::function<bool()> &done, int limitMs) {
     QElapsedTimer clock;
     clock.start();
+    // The thread sleeps until an event comes, as the console's own loop does; processEvents()
+    // with a time limit never waits, and a spinning event thread slows the reply's worker. The
+    // ticks bound each wait, for conditions another thread makes true.
+    QTimer tick;
+    tick.start(5);
     while (!done()) {
         if (clock.elapsed() > limitMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -146,8 +152,12 @@ bool spinUntil(const std::function<bool()> &done, int limitMs) {
 void trace(const QList<Dispatch> &dispatches, qint64 since) {
     if (!qEnvironmentVariableIsSet("BENCH_TRACE"))
         return;
+    // BENCH_TRACE=0.1 lowers the threshold to a tenth of a millisecond.
+    bool given = false;
+    const double thresholdMs = qEnvironmentVariable("BENCH_TRACE").toDouble(&given);
+    const qint64 threshold = given && thresholdMs > 0 ? qint64(thresholdMs * 1e6) : 500000;
     for (const Dispatch &d : dispatches) {
-        if (d.ns > 500000)
+        if (d.ns > threshold)
             qWarning("%8.2f %7.2f ms (cpu %6.2f, drawing %6.2f) event %d to %s",
                      double(d.start - since) / 1e6, double(d.ns) / 1e6, double(d.cpuNs) / 1e6,
                      double(d.drawnNs) / 1e6, d.type, d.receiver.constData());

@@ -71,7 +71,8 @@ struct Dispatch {
 // Starts recording dispatches (clearing earlier ones); stop gives them.
 void recordDispatches();
 QList<Dispatch> stopRecording();
-// With BENCH_TRACE set, prints the dispatches longer than half a millisecond.
+// With BENCH_TRACE set, prints the dispatches longer than half a millisecond (or than the
+// milliseconds it gives, e.g. BENCH_TRACE=0.1).
 void trace(const QList<Dispatch> &dispatches, qint64 since);
 void watchDrawing(QQuickWindow *window);
 
