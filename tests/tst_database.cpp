@@ -355,6 +355,49 @@ private slots:
         QCOMPARE(DBManager::getInstance()->getNewMsgArrivedForVisitor(chat), expected);
     }
 
+    // The read of many chats at once finds what the read of each alone finds.
+    void newMessageFlagsOfManyChats_data() {
+        QTest::addColumn<QStringList>("steps"); // "set <id> <value>" or "delete <id>"
+        QTest::addColumn<QList<qint64>>("asked");
+
+        QTest::newRow("none asked") << QStringList{"set 5 1"} << QList<qint64>{};
+        QTest::newRow("mixed") << QStringList{"set 5 1", "set 6 0", "set 7 1", "delete 7"}
+                               << QList<qint64>{5, 6, 7, 8};
+        QTest::newRow("asked twice") << QStringList{"set 5 1"} << QList<qint64>{5, 5, 6};
+        QTest::newRow("large session ids")
+            << QStringList{"set 9007199254740993 1", "set 9007199254740992 0"}
+            << QList<qint64>{9007199254740993LL, 9007199254740992LL, 9007199254740994LL};
+        QStringList many;
+        QList<qint64> manyAsked;
+        for (qint64 id = 1; id <= 1200; ++id) {
+            if (id % 7 == 0)
+                many << QStringLiteral("set %1 %2").arg(id).arg(id % 2);
+            manyAsked << id;
+        }
+        QTest::newRow("more than one statement holds") << many << manyAsked;
+    }
+    void newMessageFlagsOfManyChats() {
+        QFETCH(QStringList, steps);
+        QFETCH(QList<qint64>, asked);
+
+        ConvoloManager::userSettings();
+        DBManager *db = DBManager::getInstance();
+        for (const QString &step : steps) {
+            const QStringList part = step.split(QLatin1Char(' '));
+            if (part.at(0) == QLatin1String("set"))
+                db->insertNewMsgArrivedForVisitor(part.at(1).toLongLong(), part.at(2).toInt());
+            else
+                db->deleteNewMsgArrivedForVisitor(part.at(1).toLongLong());
+        }
+        QSet<qint64> expected;
+        for (const qint64 id : asked) {
+            if (db->getNewMsgArrivedForVisitor(id))
+                expected.insert(id);
+        }
+        QCOMPARE(db->newMsgArrivedAmong(asked), expected);
+        QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
+    }
+
     void noConnectionLeftOpen_data() {
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("operation");
@@ -365,7 +408,8 @@ private slots:
                                      "updateUserSettings",
                                      "insertNewMsgArrivedForVisitor",
                                      "deleteNewMsgArrivedForVisitor",
-                                     "getNewMsgArrivedForVisitor"};
+                                     "getNewMsgArrivedForVisitor",
+                                     "newMsgArrivedAmong"};
         for (const QString &s : situations)
             for (const QString &o : operations)
                 QTest::newRow(qPrintable(s + QStringLiteral(": ") + o)) << s << o;
@@ -401,8 +445,10 @@ private slots:
             db->insertNewMsgArrivedForVisitor(3, 1);
         else if (operation == QLatin1String("deleteNewMsgArrivedForVisitor"))
             db->deleteNewMsgArrivedForVisitor(3);
-        else
+        else if (operation == QLatin1String("getNewMsgArrivedForVisitor"))
             db->getNewMsgArrivedForVisitor(3);
+        else
+            db->newMsgArrivedAmong({3, 4});
 
         QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
     }

@@ -162,6 +162,25 @@ private slots:
             QVERIFY(f.flags().contains(id + QStringLiteral("=false")));
     }
 
+    // Stored flags are read back for the chats that get a timer from this reply only: not for
+    // a chat whose timer runs, nor for an ended chat; of a chat listed twice, the row that gets
+    // the timer takes the flag.
+    void storedFlagsReadOnlyForChatsGettingATimer() {
+        f.usersReply(f.usersXml({"12:Bob"}));
+        QVERIFY(f.timers().value(12));
+        f.app()->endedChats().insert(15);
+        for (qint64 id : {12, 13, 15})
+            f.db()->insertNewMsgArrivedForVisitor(id, 1);
+
+        f.usersReply(f.usersXml({"12:Bob", "13:Eve", "13:Eve", "14:Ann", "15:Joe"}));
+        QCOMPARE(f.flags(),
+                 (QStringList{"12=false", "13=true", "13=false", "14=false", "15=false"}));
+        QCOMPARE(timerKeys(), (QList<qint64>{12, 13, 14}));
+        QVERIFY(f.app()->newMsgArrivedIconVisibilityFlag());
+        // What was stored stays as it was.
+        QCOMPARE(storedFlags({12, 13, 14, 15}), (QStringList{"12", "13", "15"}));
+    }
+
     // A chat that a later reply lists for the first time is polled and its stored flag read,
     // whether the server assigned it or it was held across a sign-out.
     void laterChatGetsATimer_data() {

@@ -302,6 +302,47 @@ bool DBManager::getNewMsgArrivedForVisitor(qint64 visitorId) {
     return arrived;
 }
 
+QSet<qint64> DBManager::newMsgArrivedAmong(const QList<qint64> &visitorIds) {
+    QSet<qint64> flagged;
+    if (visitorIds.isEmpty())
+        return flagged;
+    // Well below SQLite's limit on bound values in one statement.
+    constexpr qsizetype kPerStatement = 500;
+    withDatabase([&](QSqlDatabase &db, bool, QSqlError &error) {
+        flagged.clear();
+        QSqlQuery query(db);
+        for (qsizetype first = 0; first < visitorIds.size(); first += kPerStatement) {
+            const QList<qint64> part = visitorIds.mid(first, kPerStatement);
+            QVariantList values;
+            values.reserve(part.size());
+            for (const qint64 id : part)
+                values.append(id);
+            const QString sql =
+                QStringLiteral("SELECT visitor_id FROM visitor_chats "
+                               "WHERE new_message_arrived = 1 AND visitor_id IN (%1)")
+                    .arg(QStringLiteral("?, ").repeated(part.size() - 1) + QStringLiteral("?"));
+            if (!run(query, sql, values, error))
+                return false;
+            // The ids come back as stored; each is matched against the ids asked for, as the
+            // single read matches its one id.
+            QList<QVariant> found;
+            while (query.next())
+                found.append(query.value(0));
+            for (const qint64 id : part) {
+                const QVariant asked(id);
+                for (const QVariant &stored : std::as_const(found)) {
+                    if (QVariant::compare(stored, asked) == QPartialOrdering::Equivalent) {
+                        flagged.insert(id);
+                        break;
+                    }
+                }
+            }
+        }
+        return true;
+    });
+    return flagged;
+}
+
 // ---- Quick replies ------------------------------------------------------------------------
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -53,6 +54,9 @@ public:
     void insertNewMsgArrivedForVisitor(qint64 visitorId, int newMsgArrived);
     void deleteNewMsgArrivedForVisitor(qint64 visitorId);
     bool getNewMsgArrivedForVisitor(qint64 visitorId);
+    // Of these chats, the ones getNewMsgArrivedForVisitor() would find flagged, read in one
+    // operation (nothing is opened for an empty list).
+    QSet<qint64> newMsgArrivedAmong(const QList<qint64> &visitorIds);
 
     // The operator's saved replies (table quick_replies, made when missing), oldest first.
     QList<QuickReply> getQuickReplies();

@@ -122,13 +122,25 @@ void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
     // server, or held across a sign-out). A timer already there stays as it is.
     auto &timers = app->chatTimersDictionary();
     QSet<qint64> &ended = app->endedChats();
+    // The stored flags of the chats about to get a timer, read in one operation of the store
+    // (none when every listed chat has its timer).
+    QList<qint64> untimed;
+    QSet<qint64> asked;
+    for (const QDomElement &entry : online->entries()) {
+        const qint64 key = idNumber(entry);
+        if (!timers.value(key) && !ended.contains(key) && !asked.contains(key)) {
+            asked.insert(key);
+            untimed.append(key);
+        }
+    }
+    const QSet<qint64> storedFlags = db->newMsgArrivedAmong(untimed);
     QSet<qint64> listed;
     for (const QDomElement &entry : online->entries()) {
         const qint64 key = idNumber(entry);
         listed.insert(key);
         if (timers.value(key) || ended.contains(key))
             continue;
-        if (db->getNewMsgArrivedForVisitor(key) && setNewMsgArrived(entry, true))
+        if (storedFlags.contains(key) && setNewMsgArrived(entry, true))
             online->entryChanged(entry);
         startBackgroundTimer(entry);
     }
