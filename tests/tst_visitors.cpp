@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(ConvoloPlugin)
 
@@ -219,6 +220,49 @@ private slots:
         QCOMPARE(row.activityLabel(), QString());
         QCOMPARE(row.urlLabel(), QString());
         QCOMPARE(row.timeOnSiteAndPageLabel(), QString("00:00:00/00:00:00"));
+    }
+
+    // A refill tells the labels whose text changed, and those alone: a poll that moves only
+    // the clocks re-lays out only the clock label of each row.
+    void rowTellsOnlyChangedLabels_data() {
+        QTest::addColumn<QString>("next"); // the visitor of the second reply
+        QTest::addColumn<QStringList>("told");
+
+        QTest::newRow("the same") << visitorXml("42", "75", "59") << QStringList{};
+        QTest::newRow("clocks moved")
+            << visitorXml("42", "85", "69") << QStringList{"timeOnSiteAndPageLabel"};
+        QTest::newRow("another page") << visitorXml("42", "0", "69", "Cart")
+                                      << QStringList{"urlLabel", "timeOnSiteAndPageLabel"};
+        QTest::newRow("chatting now")
+            << visitorXml("42", "75", "59").replace("Active=\"\"", "Active=\"12\"")
+            << QStringList{"activityLabel"};
+        QTest::newRow("another visitor in the row")
+            << visitorXml("43", "75", "59") << QStringList{"caption"};
+    }
+    void rowTellsOnlyChangedLabels() {
+        QFETCH(QString, next);
+        QFETCH(QStringList, told);
+        trackingReply("<Visitors>" + visitorXml("42", "75", "59") + "</Visitors>");
+        VisitorsListItemRenderer row;
+        row.setList(visitors());
+        row.setRow(0);
+        const QStringList labels{"caption",        "activityLabel",
+                                 "urlLabel",       "timeOnSiteAndPageLabel",
+                                 "inviteBtnLabel", "sendMessageBtnLabel"};
+        QList<std::shared_ptr<QSignalSpy>> spies;
+        for (const QString &label : labels)
+            spies.append(std::make_shared<QSignalSpy>(
+                &row, QByteArray("2" + label.toLatin1() + "Changed()").constData()));
+
+        trackingReply("<Visitors>" + next + "</Visitors>");
+        row.setEntryFields(visitors()->get(0));
+        QStringList heard;
+        for (int i = 0; i < labels.size(); ++i) {
+            QVERIFY(spies.at(i)->size() <= 1);
+            if (spies.at(i)->size() == 1)
+                heard << labels.at(i);
+        }
+        QCOMPARE(heard, told);
     }
 
     void onlyVisitorsWithoutNamespace_data() {

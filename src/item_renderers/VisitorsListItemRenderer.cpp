@@ -41,15 +41,28 @@ void VisitorsListItemRenderer::setData(const QDomElement &entry) {
     const QString table = QStringLiteral("resources");
 
     m_entry = entry;
+    const auto set = [this](QString &label, const QString &text,
+                            void (VisitorsListItemRenderer::*changed)()) {
+        if (label == text && label.isNull() == text.isNull())
+            return;
+        label = text;
+        emit(this->*changed)();
+    };
     // The row's own label is the visitor's id: the tracking reply carries no name.
-    m_caption = entry.attribute(QStringLiteral("ID"));
-    m_activityLabel = entry.attribute(QStringLiteral("state"));
-    m_urlLabel = childText(entry, QStringLiteral("CurrentPageTitle"));
+    set(m_caption, entry.attribute(QStringLiteral("ID")),
+        &VisitorsListItemRenderer::captionChanged);
+    set(m_activityLabel, entry.attribute(QStringLiteral("state")),
+        &VisitorsListItemRenderer::activityLabelChanged);
+    set(m_urlLabel, childText(entry, QStringLiteral("CurrentPageTitle")),
+        &VisitorsListItemRenderer::urlLabelChanged);
     // Page time first, then site time; worked out from the raw counts, not the copies the
     // tracking reply added.
-    m_timeOnSiteAndPageLabel = clockText(entry, QStringLiteral("TimeOnPage")) + QLatin1Char('/') +
-                               clockText(entry, QStringLiteral("TimeOnSite"));
-    m_inviteBtnLabel = texts->getString(table, QStringLiteral("BTN_TITLE_INVITE"));
-    m_sendMessageBtnLabel = texts->getString(table, QStringLiteral("BTN_TITLE_MESSAGE"));
-    emit filled();
+    set(m_timeOnSiteAndPageLabel,
+        clockText(entry, QStringLiteral("TimeOnPage")) + QLatin1Char('/') +
+            clockText(entry, QStringLiteral("TimeOnSite")),
+        &VisitorsListItemRenderer::timeOnSiteAndPageLabelChanged);
+    set(m_inviteBtnLabel, texts->getString(table, QStringLiteral("BTN_TITLE_INVITE")),
+        &VisitorsListItemRenderer::inviteBtnLabelChanged);
+    set(m_sendMessageBtnLabel, texts->getString(table, QStringLiteral("BTN_TITLE_MESSAGE")),
+        &VisitorsListItemRenderer::sendMessageBtnLabelChanged);
 }

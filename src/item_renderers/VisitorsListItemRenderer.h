@@ -10,8 +10,9 @@
 class XMLList;
 
 // One row of the visitors list. The row hands it its entry (the list and the row number) each
-// time it is created, reused or its entry changes; every filling sets all the labels anew, so
-// the button labels take the language of that moment.
+// time it is created, reused or its entry changes; every filling works out all the labels anew,
+// so the button labels take the language of that moment. Each label tells its own change, and
+// only when its text really changed: a poll that moves only the clocks re-lays out only them.
 class VisitorsListItemRenderer : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -20,12 +21,14 @@ class VisitorsListItemRenderer : public QObject {
     // The row's model data; a new value means the entry changed and the row is filled again.
     Q_PROPERTY(QVariantMap entry READ entryFields WRITE setEntryFields NOTIFY entryFieldsChanged)
 
-    Q_PROPERTY(QString caption READ caption NOTIFY filled)
-    Q_PROPERTY(QString activityLabel READ activityLabel NOTIFY filled)
-    Q_PROPERTY(QString urlLabel READ urlLabel NOTIFY filled)
-    Q_PROPERTY(QString timeOnSiteAndPageLabel READ timeOnSiteAndPageLabel NOTIFY filled)
-    Q_PROPERTY(QString inviteBtnLabel READ inviteBtnLabel NOTIFY filled)
-    Q_PROPERTY(QString sendMessageBtnLabel READ sendMessageBtnLabel NOTIFY filled)
+    Q_PROPERTY(QString caption READ caption NOTIFY captionChanged)
+    Q_PROPERTY(QString activityLabel READ activityLabel NOTIFY activityLabelChanged)
+    Q_PROPERTY(QString urlLabel READ urlLabel NOTIFY urlLabelChanged)
+    Q_PROPERTY(QString timeOnSiteAndPageLabel READ timeOnSiteAndPageLabel NOTIFY
+                   timeOnSiteAndPageLabelChanged)
+    Q_PROPERTY(QString inviteBtnLabel READ inviteBtnLabel NOTIFY inviteBtnLabelChanged)
+    Q_PROPERTY(
+        QString sendMessageBtnLabel READ sendMessageBtnLabel NOTIFY sendMessageBtnLabelChanged)
 
 public:
     explicit VisitorsListItemRenderer(QObject *parent = nullptr);
@@ -52,7 +55,12 @@ signals:
     void listChanged();
     void rowChanged();
     void entryFieldsChanged();
-    void filled();
+    void captionChanged();
+    void activityLabelChanged();
+    void urlLabelChanged();
+    void timeOnSiteAndPageLabelChanged();
+    void inviteBtnLabelChanged();
+    void sendMessageBtnLabelChanged();
 
 private:
     void refill();
