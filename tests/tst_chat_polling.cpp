@@ -56,6 +56,15 @@ private slots:
             << "listed"
             << "58"
             << "false" << false;
+        // "nan" and "inf" read as numbers, but no cursor can be one.
+        QTest::newRow("ID nan and a message")
+            << ChatsFixture::chatXml("12", "nan", {"Bob||hello"}) << "listed"
+            << "1"
+            << "true" << true;
+        QTest::newRow("ID inf and a message")
+            << ChatsFixture::chatXml("12", "inf", {"Bob||hello"}) << "listed"
+            << "1"
+            << "true" << true;
         QTest::newRow("a reply naming no chat")
             << ChatsFixture::chatXml(QString(), "57", {"Bob||hello"}) << "listed"
             << "1"

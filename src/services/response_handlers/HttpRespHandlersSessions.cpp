@@ -182,8 +182,8 @@ void HttpRespHandlers::chatReceivedResultHandler(const QDomDocument &reply) {
     ConvoloMobile *app = ConvoloMobile::instance();
     auto &timers = app->chatTimersDictionary();
     const QDomElement root = reply.documentElement();
-    const qint64 user = qint64(number(root.attribute(QStringLiteral("User"))));
-    ChatTimer *requester = timers.value(qint64(uniqueId));
+    const qint64 user = keyOf(number(root.attribute(QStringLiteral("User"))));
+    ChatTimer *requester = timers.value(keyOf(uniqueId));
 
     ChatTimer *timer = timers.value(user);
     if (!timer) {
