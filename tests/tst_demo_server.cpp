@@ -1,6 +1,7 @@
 #include <QCryptographicHash>
 #include <QDomDocument>
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
@@ -638,10 +639,12 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString db = dir.filePath(QStringLiteral("convolo-mobile/convolo.db"));
-        const auto prefill = [&](const QStringList &extra) {
+        const auto prefill = [&](const QStringList &extra, const QString &file = QString()) {
             QProcess process;
             process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            process.start(program(), QStringList{QStringLiteral("--prefill-settings"), db} + extra);
+            process.start(program(), QStringList{QStringLiteral("--prefill-settings"),
+                                                 file.isEmpty() ? db : file} +
+                                         extra);
             return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
                        ? process.exitCode()
                        : -1;
@@ -651,12 +654,12 @@ private slots:
             QStringList columns; // in the table's order
             QVariantMap values;  // of the first row
         };
-        const auto row = [&] {
+        const auto row = [&](const QString &file = QString()) {
             Table table;
             {
                 QSqlDatabase conn =
                     QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-                conn.setDatabaseName(db);
+                conn.setDatabaseName(file.isEmpty() ? db : file);
                 if (conn.open()) {
                     QSqlQuery query(QStringLiteral("SELECT * FROM user_settings"), conn);
                     while (query.next()) {
@@ -730,6 +733,35 @@ private slots:
                  0);
         QCOMPARE(row().values.value(QStringLiteral("server_url")).toString(),
                  QStringLiteral("https://chat.example.org/"));
+
+        // An unattended run: the password in the row, signing in by itself, a poll interval of
+        // its own; the password goes in as a value, quotes and all.
+        const QString unattended = dir.filePath(QStringLiteral("soak/convolo.db"));
+        const QString password = QStringLiteral("it's \"; DROP TABLE user_settings; --");
+        QCOMPARE(prefill({QStringLiteral("--server-url"), first, QStringLiteral("--sign-in"),
+                          QStringLiteral("--password"), password, QStringLiteral("--poll-interval"),
+                          QStringLiteral("200")},
+                         unattended),
+                 0);
+        table = row(unattended);
+        QCOMPARE(table.rows, 1);
+        QCOMPARE(table.values.value(QStringLiteral("password")).toString(), password);
+        QCOMPARE(table.values.value(QStringLiteral("skip_login_dialog")).toInt(), 1);
+        QCOMPARE(table.values.value(QStringLiteral("save_password")).toInt(), 1);
+        for (const char *column :
+             {"visitor_tracking_interval", "chat_timer_interval", "user_timer_interval"})
+            QCOMPARE(table.values.value(QLatin1String(column)).toInt(), 200);
+        // Bad values are refused before anything is written.
+        const QString refused = dir.filePath(QStringLiteral("refused/convolo.db"));
+        const QList<QStringList> bad = {
+            {QStringLiteral("--poll-interval"), QStringLiteral("0")},
+            {QStringLiteral("--poll-interval"), QStringLiteral("fast")},
+            {QStringLiteral("--sign-in"), QStringLiteral("--password"), QString()}};
+        for (const QStringList &extra : bad) {
+            QCOMPARE(prefill(QStringList{QStringLiteral("--server-url"), first} + extra, refused),
+                     2);
+            QVERIFY(!QFile::exists(refused));
+        }
     }
 };
 
