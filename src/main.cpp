@@ -5,6 +5,7 @@
 #include "RuntimeProbe.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
@@ -16,6 +17,9 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setApplicationName(QStringLiteral("convolo-mobile"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Convolo Mobile"));
     QGuiApplication::setApplicationVersion(QStringLiteral(CONVOLO_VERSION));
+    // The desktop matches the window with the installed .desktop file and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(CONVOLO_APP_ID));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/convolo-mobile.svg")));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     Fonts::registerEmbedded();
 
