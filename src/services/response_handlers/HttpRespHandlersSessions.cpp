@@ -210,9 +210,12 @@ void HttpRespHandlers::chatReceivedResultHandler(const QDomDocument &reply) {
         const int row = online->indexOfId(idText(timer->userNode()));
         if (row >= 0) {
             const QDomElement entry = online->at(row);
-            if (setNewMsgArrived(entry, true))
+            // Stored when the flag goes up: a flagged chat is stored as such already, and a
+            // write per message would sync the disk for every message of every chat.
+            if (setNewMsgArrived(entry, true)) {
                 online->entryChanged(entry);
-            DBManager::getInstance()->insertNewMsgArrivedForVisitor(user, 1);
+                DBManager::getInstance()->insertNewMsgArrivedForVisitor(user, 1);
+            }
         }
     }
 
