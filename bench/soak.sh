@@ -104,8 +104,10 @@ grep '^probe ' "$out/console.log" | awk '
     }
     {
         t = f("t") + 0; rss = f("rss_kb") / 1024; n++
-        if (t >= 60 && base == "") base = rss
-        last = rss; if (rss > peak) peak = rss
+        # The report nearest the end of the first minute (reports come every 10 s).
+        if (t >= 55 && base == "") base = rss
+        if (base != "" && rss > peak) peak = rss
+        last = rss
         d = f("timers") - f("online"); if (d < 0) d = -d; if (d > worst) worst = d
         if (t >= 60) { rate += f("req_per_s"); rates++ }
         s = f("max_stall_ms") + 0; if (s > stall) stall = s
@@ -113,10 +115,11 @@ grep '^probe ' "$out/console.log" | awk '
     }
     END {
         if (n == 0) { print "no probe lines: did the console start?"; exit 1 }
-        if (base == "") base = last
+        if (base == "") base = peak = last
         printf "\nsummary over %d reports:\n", n
-        printf "  resident memory: %.1f MB at 1 min, %.1f MB at the end (%+.1f %%), peak %.1f MB\n",
-               base, last, (last - base) * 100 / base, peak
+        printf "  resident memory: %.1f MB at 1 min, %.1f MB at the end (%+.1f %%), " \
+               "highest after 1 min %.1f MB (%+.1f %%)\n",
+               base, last, (last - base) * 100 / base, peak, (peak - base) * 100 / base
         printf "  chat timers against chats listed: largest difference %d\n", worst
         printf "  requests: %s sent, %s failed, %.1f per second after the first minute\n",
                sent, faults, rates ? rate / rates : 0
