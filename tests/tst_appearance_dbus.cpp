@@ -1,6 +1,7 @@
 #include "ConvoloManager.h"
 #include "ConvoloMobile.h"
 #include "DBManager.h"
+#include "DBusStandInHost.h"
 #include "DashboardView.h"
 #include "DesktopAppearance.h"
 #include "HttpRespHandlers.h"
@@ -69,35 +70,16 @@ private:
     QMutex m_mutex;
 };
 
-class StandInHost {
+class StandInHost : public DBusStandInHost<PortalStandIn> {
 public:
+    StandInHost()
+        : DBusStandInHost(QStringLiteral("portal-stand-in"), kService, kPath) {}
     bool start(const QVariant &scheme) {
-        m_thread.start();
-        portal = new PortalStandIn;
+        auto *portal = new PortalStandIn;
         portal->scheme = scheme;
-        portal->connectionName = kName;
-        portal->moveToThread(&m_thread);
-        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, kName);
-        return bus.isConnected() &&
-               bus.registerObject(kPath, portal, QDBusConnection::ExportAllSlots) &&
-               bus.registerService(kService);
+        portal->connectionName = connectionName();
+        return serve(portal);
     }
-    ~StandInHost() {
-        if (portal) {
-            QDBusConnection bus(kName);
-            bus.unregisterService(kService);
-            bus.unregisterObject(kPath);
-            QDBusConnection::disconnectFromBus(kName);
-            portal->deleteLater();
-        }
-        m_thread.quit();
-        m_thread.wait();
-    }
-    PortalStandIn *portal = nullptr;
-
-private:
-    static inline const QString kName = QStringLiteral("portal-stand-in");
-    QThread m_thread;
 };
 
 // Mean lightness (0..255) of a region of a picture.
@@ -167,14 +149,14 @@ private slots:
         QVERIFY(!appearance.dark());
         QSignalSpy changed(&appearance, &DesktopAppearance::darkChanged);
 
-        host.portal->change(kGroup, kKey, 1u);
+        host.standIn->change(kGroup, kKey, 1u);
         QTRY_VERIFY(appearance.dark());
-        host.portal->change(kGroup, QStringLiteral("accent-color"), 2u);
-        host.portal->change(QStringLiteral("org.gnome.desktop.interface"), kKey, 2u);
+        host.standIn->change(kGroup, QStringLiteral("accent-color"), 2u);
+        host.standIn->change(QStringLiteral("org.gnome.desktop.interface"), kKey, 2u);
         QTest::qWait(100);
         QVERIFY(appearance.dark());
         QCOMPARE(changed.size(), 1);
-        host.portal->change(kGroup, kKey, 0u);
+        host.standIn->change(kGroup, kKey, 0u);
         QTRY_VERIFY(!appearance.dark());
         QCOMPARE(changed.size(), 2);
     }
@@ -248,7 +230,7 @@ private slots:
         }
 
         // The same window turns when the desktop does.
-        host.portal->change(kGroup, kKey, dark ? 2u : 1u);
+        host.standIn->change(kGroup, kKey, dark ? 2u : 1u);
         QTRY_COMPARE(app->appearance()->dark(), !dark);
         QTRY_VERIFY(dark ? lightness(window->grabWindow(), ground) > 200
                          : lightness(window->grabWindow(), ground) < 80);

@@ -36,19 +36,7 @@ QByteArray usersReply(const QByteArray &pending, const QByteArray &online,
 class TestAttentionWindow : public QObject {
     Q_OBJECT
 
-    struct SignedIn {
-        Run run;
-        Window w;
-        ConvoloMobile *app = nullptr;
-        bool start() {
-            app = run.startFilledIn();
-            if (!w.load() || !run.signIn())
-                return false;
-            return QTest::qWaitFor([this] {
-                       return qobject_cast<DashboardView *>(app->activeView()) != nullptr;
-                   }) &&
-                   w.settled();
-        }
+    struct SignedIn : SignedInWindow {
         // Touches a control once it shows, after the screens have stopped moving.
         bool touch(const QString &name) {
             QQuickItem *item = nullptr;

@@ -148,21 +148,7 @@ template <typename PanelView> void openOverChat(ConvoloMobile *app) {
 class TestKeyboard : public QObject {
     Q_OBJECT
 
-    // A signed-in run on the dashboard, in the real window.
-    struct SignedIn {
-        Run run;
-        Window w;
-        ConvoloMobile *app = nullptr;
-        bool start() {
-            app = run.startFilledIn();
-            if (!w.load() || !run.signIn())
-                return false;
-            return QTest::qWaitFor([this] {
-                       return qobject_cast<DashboardView *>(app->activeView()) != nullptr;
-                   }) &&
-                   w.settled();
-        }
-    };
+    using SignedIn = SignedInWindow;
 
     static void pressTab(QQuickWindow *window) { QTest::keyClick(window, Qt::Key_Tab); }
 

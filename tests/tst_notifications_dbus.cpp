@@ -5,6 +5,7 @@
 #include "ConvoloMobile.h"
 #include "CustomCallout.h"
 #include "DBManager.h"
+#include "DBusStandInHost.h"
 #include "DashboardView.h"
 #include "DesktopNotifier.h"
 #include "MessageViews.h"
@@ -109,35 +110,16 @@ private:
     uint m_next = 7001;
 };
 
-class StandInHost {
+class StandInHost : public DBusStandInHost<NotificationStandIn> {
 public:
+    StandInHost()
+        : DBusStandInHost(QStringLiteral("notification-stand-in"), kService, kPath) {}
     bool start(const QStringList &capabilities = {QStringLiteral("actions"),
                                                   QStringLiteral("body")}) {
-        m_thread.start();
-        standIn = new NotificationStandIn(capabilities);
-        standIn->connectionName = kName;
-        standIn->moveToThread(&m_thread);
-        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, kName);
-        return bus.isConnected() &&
-               bus.registerObject(kPath, standIn, QDBusConnection::ExportAllSlots) &&
-               bus.registerService(kService);
+        auto *notices = new NotificationStandIn(capabilities);
+        notices->connectionName = connectionName();
+        return serve(notices);
     }
-    ~StandInHost() {
-        if (standIn) {
-            QDBusConnection bus(kName);
-            bus.unregisterService(kService);
-            bus.unregisterObject(kPath);
-            QDBusConnection::disconnectFromBus(kName);
-            standIn->deleteLater();
-        }
-        m_thread.quit();
-        m_thread.wait();
-    }
-    NotificationStandIn *standIn = nullptr;
-
-private:
-    static inline const QString kName = QStringLiteral("notification-stand-in");
-    QThread m_thread;
 };
 } // namespace
 
