@@ -5,6 +5,7 @@
 #include "SignInHarness.h"
 
 #include "ChatView.h"
+#include "ChatViewHistory.h"
 #include "DashboardView.h"
 #include "SessionsView.h"
 #include "SettingsView.h"
@@ -23,10 +24,13 @@ using namespace harness;
 namespace {
 const QString kPassword = QStringLiteral("e2e-password");
 // Fast enough that a colleague hands a chat over within seconds, slow enough that a visitor
-// left alone does not leave the chat before the operator has dealt with it.
-const QString kSpeed = QStringLiteral("10");
+// left alone (nudging after 90 simulated seconds, gone after 240) is still there after a chat
+// poll or two of 10 s on a loaded machine.
+const QString kSpeed = QStringLiteral("5");
 const QString kSeed = QStringLiteral("7");
-constexpr int kLong = 60000; // what the shop needs, at most, to make something happen
+constexpr int kLong = 90000;   // what the shop needs, at most, to make something happen
+constexpr int kServer = 20000; // a reply of the service, on a busy machine
+constexpr int kPoll = 30000;   // a line to show: chat timers poll every 10 s
 
 template <typename V> V *active() {
     return qobject_cast<V *>(ConvoloMobile::instance()->activeView());
@@ -90,7 +94,8 @@ class TestEndToEnd : public QObject {
     // Touches the named control once it shows and the screens have stopped moving.
     bool touch(const QString &name, QQuickItem *root = nullptr) {
         QQuickItem *item = nullptr;
-        if (!QTest::qWaitFor([&] { return (item = find(name, root)) && item->isEnabled(); }, 10000))
+        if (!QTest::qWaitFor([&] { return (item = find(name, root)) && item->isEnabled(); },
+                             kServer))
             return false;
         if (!m_w->settled())
             return false;
@@ -138,6 +143,20 @@ class TestEndToEnd : public QObject {
         walk(area);
         return lines;
     }
+    // Every line of the open chat, shown or scrolled away.
+    QStringList lines() const {
+        QStringList out;
+        ChatView *view = active<ChatView>();
+        if (!view)
+            return out;
+        const QAbstractItemModel *model = view->chatHistory();
+        for (int row = 0; row < model->rowCount(); ++row)
+            out << model->data(model->index(row, 0), ChatViewHistory::LineRole).toString();
+        return out;
+    }
+    QString visitorLine() const {
+        return m_waitingName + QStringLiteral(" : ");
+    }
     bool logged(const QString &pattern) const {
         return QRegularExpression(pattern).match(QString::fromUtf8(m_log)).hasMatch();
     }
@@ -162,7 +181,7 @@ private slots:
         QVERIFY2(m_service.waitForStarted(), qPrintable(m_service.errorString()));
         static const QRegularExpression listening(
             QStringLiteral("listening on (http://127\\.0\\.0\\.1:\\d+/)"));
-        QTRY_VERIFY_WITH_TIMEOUT(listening.match(QString::fromUtf8(m_log)).hasMatch(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(listening.match(QString::fromUtf8(m_log)).hasMatch(), kServer);
         m_base = listening.match(QString::fromUtf8(m_log)).captured(1);
         QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/artefacts/e2e"))
             .removeRecursively();
@@ -181,6 +200,11 @@ private slots:
     }
 
     void cleanupTestCase() {
+        // What the shop saw, beside the pictures.
+        QFile log(QCoreApplication::applicationDirPath() +
+                  QStringLiteral("/artefacts/e2e/demo-service.log"));
+        if (log.open(QIODevice::WriteOnly))
+            log.write(m_log);
         m_w.reset();
         m_run.reset();
         TestEnv::resetSingletons();
@@ -200,7 +224,7 @@ private slots:
         type(QStringLiteral("passwordTextInput"), kPassword);
         picture(QStringLiteral("signin"));
         QVERIFY(touch(QStringLiteral("signInBtn")));
-        QTRY_VERIFY_WITH_TIMEOUT(active<DashboardView>(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(active<DashboardView>(), kServer);
         QTRY_VERIFY(find(QStringLiteral("agentStatusCallOutBtn")));
         QTRY_VERIFY(logged(QStringLiteral("Demo Operator signs in")));
         picture(QStringLiteral("dashboard"));
@@ -216,7 +240,7 @@ private slots:
         QTRY_VERIFY(!openPanels("InformationView").isEmpty());
         QCOMPARE(panelText(openPanels("InformationView").first()),
                  resource("LABEL_TITLE_INVITATION_SENT"));
-        QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("invites visitor \\d+ to chat")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("invites visitor \\d+ to chat")), kServer);
         picture(QStringLiteral("visitors-invited"));
         QVERIFY(touch(QStringLiteral("closeBtn")));
         QTRY_VERIFY(openPanels("InformationView").isEmpty());
@@ -230,7 +254,7 @@ private slots:
         QVERIFY(touch(QStringLiteral("sendBtn")));
         QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("sends visitor \\d+ a message: Free "
                                                        "delivery today")),
-                                 10000);
+                                 kServer);
         if (!openPanels("InformationView").isEmpty())
             QVERIFY(touch(QStringLiteral("closeBtn")));
         QTRY_VERIFY(openPanels().isEmpty());
@@ -249,37 +273,35 @@ private slots:
         QVERIFY(touchIn(row, QStringLiteral("acceptBtn")));
         QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("\\(%1\\) is accepted by Demo Operator")
                                             .arg(QRegularExpression::escape(m_waitingName))),
-                                 10000);
+                                 kServer);
 
         QVERIFY(touch(QStringLiteral("onlineTabBtn")));
-        QTRY_VERIFY_WITH_TIMEOUT(rowOf(QStringLiteral("onlineUsersList"), m_waitingName), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(rowOf(QStringLiteral("onlineUsersList"), m_waitingName), kServer);
         picture(QStringLiteral("sessions-online"));
         QVERIFY(touchIn(rowOf(QStringLiteral("onlineUsersList"), m_waitingName),
                         QStringLiteral("chatBtn")));
         QTRY_VERIFY(active<ChatView>());
         QCOMPARE(active<ChatView>()->viewTitle(), m_waitingName);
         // The please-wait panel stays until the conversation has come in.
-        QTRY_VERIFY_WITH_TIMEOUT(openPanels().isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(openPanels().isEmpty(), kServer);
         // The visitor's question is there.
-        const QString visitorLine = m_waitingName + QStringLiteral(" : ");
-        QTRY_VERIFY_WITH_TIMEOUT(!history().filter(visitorLine).isEmpty(), 10000);
-        const int heard = int(history().filter(visitorLine).size());
+        QTRY_VERIFY_WITH_TIMEOUT(!history().filter(visitorLine()).isEmpty(), kPoll);
 
+        const qsizetype heard = lines().filter(visitorLine()).size();
         type(QStringLiteral("chatToBeSentTxtInput"), QStringLiteral("Hello, how can I help?"));
         QTest::keyClick(m_w->window, Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(
-            logged(QStringLiteral("Hello, how can I help\\?")) ||
-                !history().filter(QStringLiteral("Hello, how can I help?")).isEmpty(),
-            10000);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !history().filter(QStringLiteral("Hello, how can I help?")).isEmpty(), 10000);
+            !history().filter(QStringLiteral(": Hello, how can I help?")).isEmpty(), kPoll);
         // And the answer.
-        QTRY_VERIFY_WITH_TIMEOUT(history().filter(visitorLine).size() > heard, kLong);
+        QTRY_VERIFY_WITH_TIMEOUT(lines().filter(visitorLine()).size() > heard, kLong);
         picture(QStringLiteral("chat"));
     }
 
+    // Each time the visitor's browser shows what was sent, and the visitor says so: waiting for
+    // that leaves the visitor free to answer the next question.
     void pushPageAndSendLink() {
         QVERIFY(active<ChatView>());
+        qsizetype heard = lines().filter(visitorLine()).size();
         QVERIFY(touch(QStringLiteral("pushBtn")));
         QTRY_VERIFY(find(QStringLiteral("PushPageViewPanel")));
         type(QStringLiteral("linkURLTxtInput"), QStringLiteral("http://shop.example/bikes/city"),
@@ -288,8 +310,10 @@ private slots:
         QVERIFY(touchIn(find(QStringLiteral("PushPageViewPanel")), QStringLiteral("okBtn")));
         QTRY_VERIFY(!find(QStringLiteral("PushPageViewPanel")));
         QTRY_VERIFY_WITH_TIMEOUT(
-            !history().filter(QStringLiteral("http://shop.example/bikes/city")).isEmpty(), 10000);
+            !history().filter(QStringLiteral("http://shop.example/bikes/city")).isEmpty(), kPoll);
+        QTRY_VERIFY_WITH_TIMEOUT(lines().filter(visitorLine()).size() > heard, kLong);
 
+        heard = lines().filter(visitorLine()).size();
         QVERIFY(touch(QStringLiteral("sendLinkBtn")));
         QTRY_VERIFY(find(QStringLiteral("SendLinkViewPanel")));
         QQuickItem *panel = find(QStringLiteral("SendLinkViewPanel"));
@@ -299,11 +323,48 @@ private slots:
         QVERIFY(touchIn(panel, QStringLiteral("okBtn")));
         QTRY_VERIFY(!find(QStringLiteral("SendLinkViewPanel")));
         // Shown as its text, never as markup.
-        QTRY_VERIFY_WITH_TIMEOUT(!history().filter(QStringLiteral(": Our sale")).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!history().filter(QStringLiteral(": Our sale")).isEmpty(), kPoll);
         QVERIFY(history().filter(QStringLiteral("<a href")).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(lines().filter(visitorLine()).size() > heard, kLong);
         picture(QStringLiteral("chat-after-link"));
+
+        // A question, and away from the chat at once: the answer comes to the list.
+        type(QStringLiteral("chatToBeSentTxtInput"), QStringLiteral("Anything else?"));
+        QTest::keyClick(m_w->window, Qt::Key_Return);
         QVERIFY(touch(QStringLiteral("backBtn")));
         QTRY_VERIFY(active<SessionsView>());
+    }
+
+    // The visitor of the chat not on screen writes (the answer; should that have come while the
+    // chat was still shown, the nudge after a silence): the row and the title bar say so.
+    void newMessageMarker() {
+        QVERIFY(active<SessionsView>());
+        QVERIFY(touch(QStringLiteral("onlineTabBtn")));
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("newMsgArrivedMsgImg"),
+                                      rowOf(QStringLiteral("onlineUsersList"), m_waitingName)),
+                                 kLong);
+        QTRY_VERIFY(find(QStringLiteral("newMsgArrivedImg")));
+        picture(QStringLiteral("sessions-new-message"));
+    }
+
+    void terminateChat() {
+        QVERIFY(touchIn(rowOf(QStringLiteral("onlineUsersList"), m_waitingName),
+                        QStringLiteral("chatBtn")));
+        QTRY_VERIFY(active<ChatView>());
+        QTRY_VERIFY_WITH_TIMEOUT(openPanels().isEmpty(), kServer);
+        // Reading the chat clears its marker; the question sent on the way out is there.
+        QTRY_VERIFY(!find(QStringLiteral("newMsgArrivedImg")));
+        QTRY_VERIFY_WITH_TIMEOUT(!lines().filter(QStringLiteral(": Anything else?")).isEmpty(),
+                                 kPoll);
+        QVERIFY(touch(QStringLiteral("terminateChatBtn")));
+        QTRY_VERIFY(find(QStringLiteral("TerminateChatConfirmationViewPanel")));
+        picture(QStringLiteral("chat-terminate"));
+        QVERIFY(touchIn(find(QStringLiteral("TerminateChatConfirmationViewPanel")),
+                        QStringLiteral("yesBtn")));
+        QTRY_VERIFY_WITH_TIMEOUT(active<SessionsView>(), kServer);
+        QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("ends: Demo Operator has ended the chat")),
+                                 kServer);
+        QTRY_VERIFY_WITH_TIMEOUT(!rowOf(QStringLiteral("onlineUsersList"), m_waitingName), kServer);
     }
 
     void acceptTransferredChat() {
@@ -316,10 +377,10 @@ private slots:
         QVERIFY(touchIn(row, QStringLiteral("acceptBtn")));
         QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("\\(%1\\) is accepted by Demo Operator")
                                             .arg(QRegularExpression::escape(m_transferredName))),
-                                 10000);
+                                 kServer);
         QVERIFY(touch(QStringLiteral("onlineTabBtn")));
         QTRY_VERIFY_WITH_TIMEOUT(rowOf(QStringLiteral("onlineUsersList"), m_transferredName),
-                                 10000);
+                                 kServer);
     }
 
     void transferChatToColleague() {
@@ -328,7 +389,7 @@ private slots:
         QVERIFY(touchIn(row, QStringLiteral("transferVisitorBtn")));
         QTRY_VERIFY(find(QStringLiteral("TransferViewPanel")));
         QQuickItem *panel = find(QStringLiteral("TransferViewPanel"));
-        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("agentRow_1"), panel), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("agentRow_1"), panel), kServer);
         QVERIFY(touchIn(panel, QStringLiteral("agentRow_1")));
         const QString colleague =
             find(QStringLiteral("agentRow_1"), panel)->property("text").toString();
@@ -339,42 +400,17 @@ private slots:
             logged(QStringLiteral("\\(%1\\) is transferred by Demo Operator to %2")
                        .arg(QRegularExpression::escape(m_transferredName),
                             QRegularExpression::escape(colleague))),
-            10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!find(QStringLiteral("TransferViewPanel")), 20000);
+            kServer);
+        QTRY_VERIFY_WITH_TIMEOUT(!find(QStringLiteral("TransferViewPanel")), kServer);
         QTRY_VERIFY_WITH_TIMEOUT(!rowOf(QStringLiteral("onlineUsersList"), m_transferredName),
-                                 20000);
-    }
+                                 kServer);
 
-    // The visitor of the chat not on screen goes on writing: the row and the title bar say so.
-    void newMessageMarker() {
-        QVERIFY(active<SessionsView>());
-        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("newMsgArrivedMsgImg"),
-                                      rowOf(QStringLiteral("onlineUsersList"), m_waitingName)),
-                                 kLong);
-        QTRY_VERIFY(find(QStringLiteral("newMsgArrivedImg")));
-        picture(QStringLiteral("sessions-new-message"));
-    }
-
-    void terminateChat() {
-        QVERIFY(touchIn(rowOf(QStringLiteral("onlineUsersList"), m_waitingName),
-                        QStringLiteral("chatBtn")));
-        QTRY_VERIFY(active<ChatView>());
-        QTRY_VERIFY_WITH_TIMEOUT(openPanels().isEmpty(), 15000);
-        QTRY_VERIFY(!find(QStringLiteral("newMsgArrivedImg")));
-        QVERIFY(touch(QStringLiteral("terminateChatBtn")));
-        QTRY_VERIFY(find(QStringLiteral("TerminateChatConfirmationViewPanel")));
-        picture(QStringLiteral("chat-terminate"));
-        QVERIFY(touchIn(find(QStringLiteral("TerminateChatConfirmationViewPanel")),
-                        QStringLiteral("yesBtn")));
-        QTRY_VERIFY_WITH_TIMEOUT(active<SessionsView>(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("ends: .*")), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!rowOf(QStringLiteral("onlineUsersList"), m_waitingName), 20000);
         backTo([] { return active<DashboardView>() != nullptr; });
     }
 
     void agents() {
         QVERIFY(touch(QStringLiteral("agentsBtn")));
-        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("agentRow")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(find(QStringLiteral("agentRow")), kServer);
         picture(QStringLiteral("agents"));
         backTo([] { return active<DashboardView>() != nullptr; });
     }
@@ -422,7 +458,7 @@ private slots:
         QVERIFY(touch(QStringLiteral("awayBtn")));
         QTRY_COMPARE(find(QStringLiteral("agentStatusImg"))->property("source").toUrl(),
                      app->awayAgentABLowResIcon);
-        QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("Demo Operator is now Away")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("Demo Operator is now Away")), kServer);
         QTRY_VERIFY(!find(QStringLiteral("awayBtn")));
 
         QVERIFY(touch(QStringLiteral("agentStatusCallOutBtn")));
@@ -433,7 +469,7 @@ private slots:
                      app->onlineAgentABLowResIcon);
         QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("Demo Operator is now Away(.|\\n)*"
                                                        "Demo Operator is now Online")),
-                                 10000);
+                                 kServer);
         QTRY_VERIFY(!find(QStringLiteral("onlineBtn")));
     }
 
@@ -446,9 +482,9 @@ private slots:
 
     void signOut() {
         QVERIFY(touch(QStringLiteral("exitBtn")));
-        QTRY_VERIFY_WITH_TIMEOUT(active<SignInView>(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(active<SignInView>(), kServer);
         QTRY_VERIFY(find(QStringLiteral("signInBtn")));
-        QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("Demo Operator is now Offline")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("Demo Operator is now Offline")), kServer);
         picture(QStringLiteral("signed-out"));
     }
 };
