@@ -1,5 +1,7 @@
 #include "ConvoloMobile.h"
 
+#include "AlertCenter.h"
+#include "AlertPlayer.h"
 #include "Constants.h"
 #include "ConvoloManager.h"
 #include "CustomCallout.h"
@@ -8,6 +10,7 @@
 #include "LocalStore.h"
 #include "MessageViews.h"
 #include "NetworkMonitor.h"
+#include "Notifier.h"
 #include "PushService.h"
 #include "ResourceManager.h"
 #include "ScreenIdle.h"
@@ -52,7 +55,9 @@ ConvoloMobile::ConvoloMobile()
     , m_onlineVisitorsXMLList(new XMLList(this))
     , m_waitingVisitorsXMLList(new XMLList(this))
     , m_transferredVisitorsXMLList(new XMLList(this))
-    , m_resManager(new ResourceManager(this)) {
+    , m_resManager(new ResourceManager(this))
+    , m_sessionCounts(new SessionCounts(this))
+    , m_appearance(new DesktopAppearance(this)) {
     connect(m_screenStack, &ScreenStack::activeViewChanged, this,
             &ConvoloMobile::activeViewChanged);
 
@@ -78,13 +83,18 @@ ConvoloMobile::~ConvoloMobile() {
         if (callout)
             delete callout.data();
     }
+    delete m_alertCenter;
     delete m_platform.push;
     delete m_platform.screenIdle;
+    delete m_platform.alertPlayer;
+    delete m_platform.notifier;
 }
 
 void ConvoloMobile::setPlatform(Platform platform) {
     delete m_platform.push;
     delete m_platform.screenIdle;
+    delete m_platform.alertPlayer;
+    delete m_platform.notifier;
     m_platform = std::move(platform);
     m_platformSet = true;
 }
@@ -131,6 +141,14 @@ void ConvoloMobile::start() {
                     else if (state == Qt::ApplicationSuspended)
                         emit applicationSuspended();
                 });
+    }
+
+    // Alerts, counts and the colour scheme follow the lists and the session from here on.
+    m_sessionCounts->watchSession();
+    m_appearance->watch();
+    if (!m_alertCenter) {
+        m_alertCenter = new AlertCenter(this, m_platform.alertPlayer, m_platform.notifier);
+        m_alertCenter->start();
     }
 }
 

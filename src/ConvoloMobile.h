@@ -1,9 +1,11 @@
 #pragma once
 
 #include "CustomCallout.h"
+#include "DesktopAppearance.h"
 #include "Platform.h"
 #include "ResourceManager.h"
 #include "ScreenStack.h"
+#include "SessionCounts.h"
 #include "View.h"
 #include "XMLList.h"
 
@@ -16,7 +18,10 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+class AlertCenter;
 class ChatTimer;
+class DesktopAppearance;
+class SessionCounts;
 class CustomCallout;
 class NetworkMonitor;
 class PushService;
@@ -60,6 +65,8 @@ class ConvoloMobile : public QObject {
     Q_PROPERTY(QUrl invisiblePicture READ invisiblePicture CONSTANT)
     Q_PROPERTY(QUrl awayPicture READ awayPicture CONSTANT)
     Q_PROPERTY(QUrl brbPicture READ brbPicture CONSTANT)
+    Q_PROPERTY(SessionCounts *sessionCounts READ sessionCounts CONSTANT)
+    Q_PROPERTY(DesktopAppearance *appearance READ appearance CONSTANT)
 
 public:
     // The single application object, created at first use.
@@ -138,6 +145,13 @@ public:
     // The reachability monitor reported a change (sign-out on loss, sign-in on return).
     void announceStatus(bool reachable);
 
+    // Counts of the session lists and the window title.
+    SessionCounts *sessionCounts() const { return m_sessionCounts; }
+    // Sounds, desktop notices and the refresh on return; made by start().
+    AlertCenter *alertCenter() const { return m_alertCenter; }
+    // The system's colour scheme.
+    DesktopAppearance *appearance() const { return m_appearance; }
+
     // Back: pops the top screen (the device back key, Escape, Alt+Left, the back button).
     Q_INVOKABLE void backBtnClickHandler();
 
@@ -187,4 +201,7 @@ private:
     QUrl m_agentStatusABIcon;
     NetworkMonitor *m_networkMonitor = nullptr;
     ResourceManager *m_resManager;
+    SessionCounts *m_sessionCounts;
+    DesktopAppearance *m_appearance;
+    AlertCenter *m_alertCenter = nullptr;
 };

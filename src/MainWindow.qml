@@ -12,9 +12,10 @@ ApplicationWindow {
     width: 400
     height: 720
     visible: true
-    //% "Convolo Mobile"
-    title: qsTrId("APP_TITLE")
-    Material.theme: Material.Light
+    // The status and what waits for the operator, at a glance.
+    title: ConvoloMobile.sessionCounts.windowTitle
+    // Follows the desktop's colour scheme.
+    Material.theme: ConvoloMobile.appearance.dark ? Material.Dark : Material.Light
     Material.accent: Material.Teal
     Material.primary: Material.BlueGrey
 
@@ -32,6 +33,8 @@ ApplicationWindow {
             spacing: 4
             ToolButton {
                 objectName: "backBtn"
+                //% "Back"
+                Accessible.name: qsTrId("BTN_TITLE_BACK")
                 text: "\u2039"
                 font.pixelSize: 28
                 visible: ConvoloMobile.backButtonShown && ConvoloMobile.screenStack.depth > 1
@@ -123,8 +126,18 @@ ApplicationWindow {
     }
 
     Shortcut {
-        sequences: ["Back", "Esc", "Alt+Left"]
+        sequences: ["Back", "Alt+Left"]
         onActivated: ConvoloMobile.backBtnClickHandler()
+    }
+    // Escape closes the panel on top first, and goes back when there is none.
+    Shortcut {
+        sequence: "Esc"
+        onActivated: keyboard.escapePressed()
+    }
+    // Enter presses the focused button.
+    KeyboardActivation {
+        id: keyboard
+        window: window
     }
 
     Instantiator {

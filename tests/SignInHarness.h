@@ -10,6 +10,7 @@
 #include "ConvoloMobile.h"
 #include "CustomCallout.h"
 #include "DBManager.h"
+#include "DashboardView.h"
 #include "DeviceInfo.h"
 #include "HttpReqHandler.h"
 #include "NetworkMonitor.h"
@@ -320,6 +321,22 @@ struct Window {
         const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
         window->grabWindow().save(path);
         return path;
+    }
+};
+
+// A signed-in run on the dashboard, in the real window.
+struct SignedInWindow {
+    Run run;
+    Window w;
+    ConvoloMobile *app = nullptr;
+    bool start() {
+        app = run.startFilledIn();
+        if (!w.load() || !run.signIn())
+            return false;
+        return QTest::qWaitFor([this] {
+                   return qobject_cast<DashboardView *>(app->activeView()) != nullptr;
+               }) &&
+               w.settled();
     }
 };
 

@@ -3,8 +3,11 @@
 #include "ConvoloMobile.h"
 #include "DBManager.h"
 #include "HttpRespHandlers.h"
+#include "RecordingServer.h"
 #include "ScreenWindow.h"
 #include "TestEnv.h"
+#include "UserSettings.h"
+#include "UsersManager.h"
 #include "XMLList.h"
 
 #include <QDomDocument>
@@ -85,8 +88,17 @@ private slots:
         QVERIFY(w.item("noAgentsLabel"));
         QCOMPARE(shownNames(w), QStringList());
 
-        usersReply("<Users><Staff><User ID=\"12\">Me Myself</User><User ID=\"13\">Ann "
-                   "&lt;img src=x&gt;</User><User ID=\"14\">Bob</User></Staff></Users>");
+        // The agents come with the users poll from the server.
+        RecordingServer server;
+        ConvoloManager::userSettings()->setServerURL(server.url());
+        ConvoloManager::userSettings()->setServerPath(QStringLiteral("chat/"));
+        server.setDefaultReply("users.php",
+                               RecordingServer::Reply::xml(
+                                   "<Users><Staff><User ID=\"12\">Me Myself</User><User ID=\"13\">"
+                                   "Ann &lt;img src=x&gt;</User><User ID=\"14\">Bob</User></Staff>"
+                                   "</Users>"));
+        UserTimer *poll = UsersManager::getInstance()->userTimer();
+        poll->startTimer();
         QTRY_COMPARE(shownNames(w), QStringList({"Me Myself", "Ann <img src=x>", "Bob"}));
         for (QQuickItem *label : w.items("agentNameLabel"))
             QCOMPARE(label->property("textFormat").toInt(), int(Qt::PlainText));
@@ -94,8 +106,10 @@ private slots:
         w.savePicture("agents");
 
         // A reply without agents empties the list while the screen shows it.
-        usersReply("<Users/>");
+        server.setDefaultReply("users.php", RecordingServer::Reply::xml("<Users/>"));
+        poll->restartTimer();
         QTRY_COMPARE(shownNames(w), QStringList());
+        poll->stopTimer();
         QVERIFY(w.item("noAgentsLabel"));
         app->screenStack()->pop();
     }

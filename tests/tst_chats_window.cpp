@@ -10,6 +10,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(ConvoloPlugin)
@@ -110,6 +111,8 @@ class TestChatsWindow : public QObject {
 
 private slots:
     void init() {
+        // A page that outlives its screen while it slides away must not trip over it.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("TypeError|ReferenceError")));
         f.setUp();
         f.server->setDefaultReply(QStringLiteral("chat.php"),
                                   RecordingServer::Reply::neverAnswer());
@@ -136,7 +139,8 @@ private slots:
         // The server: Kim waits, Bob is a chat in progress.
         f.server->setDefaultReply(QStringLiteral("users.php"),
                                   RecordingServer::Reply::xml(users({"12:Bob"}, {"21:Kim:fr"})));
-        f.app()->screenStack()->push(new SessionsView);
+        QVERIFY(clickNamed(QStringLiteral("sessionsBtn")));
+        QTRY_VERIFY(qobject_cast<SessionsView *>(f.app()->activeView()));
         QTRY_VERIFY(rowOf(QStringLiteral("onlineUsersList"), QStringLiteral("Bob")));
         QCOMPARE(find(QStringLiteral("titleLabel"))->property("text").toString(),
                  f.app()->resManager()->getString("resources", "ACTION_BAR_TITLE_ONLINE"));
@@ -272,6 +276,11 @@ private slots:
         QTRY_VERIFY(qobject_cast<SessionsView *>(f.app()->activeView()));
         QVERIFY(!f.timers().contains(21));
         QVERIFY(!f.db()->getNewMsgArrivedForVisitor(21));
+
+        // Back to the dashboard.
+        QVERIFY(clickNamed(QStringLiteral("backBtn")));
+        QTRY_VERIFY(qobject_cast<DashboardView *>(f.app()->activeView()));
+        QTest::qWait(600);
     }
 
     // Transfer from an Online row: the modal panel with the agents, the own entry empty.

@@ -141,8 +141,9 @@ private slots:
         QTest::newRow("last second of a day") << 86399.0 << "23:59:59";
         QTest::newRow("zero") << 0.0 << "00:00:00";
         QTest::newRow("just under a minute") << 59.999 << "00:00:59";
-        QTest::newRow("-1 reads as 0") << -1.0 << "00:00:00";
-        QTest::newRow("-3600.5 reads as 0") << -3600.5 << "00:00:00";
+        QTest::newRow("-1 counts back from midnight") << -1.0 << "23:59:59";
+        QTest::newRow("-90061") << -90061.0 << "22:58:59";
+        QTest::newRow("-3600.5 rounds down too") << -3600.5 << "22:59:59";
         QTest::newRow("huge") << 1e12 << "01:46:40";
         QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "00:00:00";
         QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << "00:00:00";

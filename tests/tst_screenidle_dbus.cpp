@@ -2,6 +2,7 @@
 #include "ConvoloMobile.h"
 #include "DBManager.h"
 #include "DBusScreenIdle.h"
+#include "DBusStandInHost.h"
 #include "Platform.h"
 #include "TestEnv.h"
 #include "UserSettings.h"
@@ -63,34 +64,11 @@ private:
     uint m_next = 41;
 };
 
-// The stand-in on a bus connection of its own, in a thread of its own.
-class StandInHost {
+class StandInHost : public DBusStandInHost<ScreenSaverStandIn> {
 public:
-    bool start() {
-        m_thread.start();
-        standIn = new ScreenSaverStandIn;
-        standIn->moveToThread(&m_thread);
-        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, kName);
-        return bus.isConnected() &&
-               bus.registerObject(kPath, standIn, QDBusConnection::ExportAllSlots) &&
-               bus.registerService(kService);
-    }
-    ~StandInHost() {
-        if (standIn) {
-            QDBusConnection bus(kName);
-            bus.unregisterService(kService);
-            bus.unregisterObject(kPath);
-            QDBusConnection::disconnectFromBus(kName);
-            standIn->deleteLater();
-        }
-        m_thread.quit();
-        m_thread.wait();
-    }
-    ScreenSaverStandIn *standIn = nullptr;
-
-private:
-    static inline const QString kName = QStringLiteral("screen-saver-stand-in");
-    QThread m_thread;
+    StandInHost()
+        : DBusStandInHost(QStringLiteral("screen-saver-stand-in"), kService, kPath) {}
+    bool start() { return serve(new ScreenSaverStandIn); }
 };
 } // namespace
 

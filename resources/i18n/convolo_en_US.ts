@@ -383,5 +383,73 @@
         <source>The server sent an empty reply.</source>
         <translation>The server sent an empty reply.</translation>
     </message>
+    <message id="APP_NOTIFICATION_NEW_CHAT_REQUEST">
+        <source>New chat request</source>
+        <translation>New chat request</translation>
+    </message>
+    <message id="APP_NOTIFICATION_CHAT_TRANSFERRED">
+        <source>Chat transferred to you</source>
+        <translation>Chat transferred to you</translation>
+    </message>
+    <message id="APP_NOTIFICATION_NEW_MESSAGE">
+        <source>New message</source>
+        <translation>New message</translation>
+    </message>
+    <message id="APP_NOTIFICATION_UNNAMED_VISITOR">
+        <source>A visitor</source>
+        <translation>A visitor</translation>
+    </message>
+    <message id="APP_NOTIFICATION_ACTION_OPEN">
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+    <message id="QUICK_REPLIES_TITLE">
+        <source>Quick replies</source>
+        <translation>Quick replies</translation>
+    </message>
+    <message id="QUICK_REPLIES_EMPTY">
+        <source>No saved replies yet. Write one below and touch Add.</source>
+        <translation>No saved replies yet. Write one below and touch Add.</translation>
+    </message>
+    <message id="QUICK_REPLIES_LIST">
+        <source>Saved replies</source>
+        <translation>Saved replies</translation>
+    </message>
+    <message id="QUICK_REPLIES_EDIT">
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message id="QUICK_REPLIES_EDIT_NAMED">
+        <source>Edit reply: %1</source>
+        <translation>Edit reply: %1</translation>
+    </message>
+    <message id="QUICK_REPLIES_DELETE">
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message id="QUICK_REPLIES_DELETE_NAMED">
+        <source>Delete reply: %1</source>
+        <translation>Delete reply: %1</translation>
+    </message>
+    <message id="QUICK_REPLIES_PLACEHOLDER">
+        <source>A reply you send often</source>
+        <translation>A reply you send often</translation>
+    </message>
+    <message id="QUICK_REPLIES_ADD">
+        <source>Add</source>
+        <translation>Add</translation>
+    </message>
+    <message id="DASHBOARD_SESSIONS_COUNTS">
+        <source>Waiting: %1, transferred: %2, with new messages: %3</source>
+        <translation>Waiting: %1, transferred: %2, with new messages: %3</translation>
+    </message>
+    <message id="QUICK_REPLIES_NONE_IN_CHAT">
+        <source>No saved replies yet. Add them under Settings, Alerts.</source>
+        <translation>No saved replies yet. Add them under Settings, Alerts.</translation>
+    </message>
+    <message id="SETTINGS_QUICK_REPLIES">
+        <source>Manage the saved replies</source>
+        <translation>Manage the saved replies</translation>
+    </message>
 </context>
 </TS>

@@ -383,5 +383,73 @@
         <source>The server sent an empty reply.</source>
         <translation>El servidor ha enviado una respuesta vacía.</translation>
     </message>
+    <message id="APP_NOTIFICATION_NEW_CHAT_REQUEST">
+        <source>New chat request</source>
+        <translation>Nueva solicitud de chat</translation>
+    </message>
+    <message id="APP_NOTIFICATION_CHAT_TRANSFERRED">
+        <source>Chat transferred to you</source>
+        <translation>Te han transferido un chat</translation>
+    </message>
+    <message id="APP_NOTIFICATION_NEW_MESSAGE">
+        <source>New message</source>
+        <translation>Mensaje nuevo</translation>
+    </message>
+    <message id="APP_NOTIFICATION_UNNAMED_VISITOR">
+        <source>A visitor</source>
+        <translation>Un visitante</translation>
+    </message>
+    <message id="APP_NOTIFICATION_ACTION_OPEN">
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message id="QUICK_REPLIES_TITLE">
+        <source>Quick replies</source>
+        <translation>Respuestas rápidas</translation>
+    </message>
+    <message id="QUICK_REPLIES_EMPTY">
+        <source>No saved replies yet. Write one below and touch Add.</source>
+        <translation>Todavía no tienes respuestas guardadas. Escribe una abajo y toca Añadir.</translation>
+    </message>
+    <message id="QUICK_REPLIES_LIST">
+        <source>Saved replies</source>
+        <translation>Respuestas guardadas</translation>
+    </message>
+    <message id="QUICK_REPLIES_EDIT">
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+    <message id="QUICK_REPLIES_EDIT_NAMED">
+        <source>Edit reply: %1</source>
+        <translation>Editar respuesta: %1</translation>
+    </message>
+    <message id="QUICK_REPLIES_DELETE">
+        <source>Delete</source>
+        <translation>Borrar</translation>
+    </message>
+    <message id="QUICK_REPLIES_DELETE_NAMED">
+        <source>Delete reply: %1</source>
+        <translation>Borrar respuesta: %1</translation>
+    </message>
+    <message id="QUICK_REPLIES_PLACEHOLDER">
+        <source>A reply you send often</source>
+        <translation>Una respuesta que envías a menudo</translation>
+    </message>
+    <message id="QUICK_REPLIES_ADD">
+        <source>Add</source>
+        <translation>Añadir</translation>
+    </message>
+    <message id="DASHBOARD_SESSIONS_COUNTS">
+        <source>Waiting: %1, transferred: %2, with new messages: %3</source>
+        <translation>En espera: %1, transferidos: %2, con mensajes nuevos: %3</translation>
+    </message>
+    <message id="QUICK_REPLIES_NONE_IN_CHAT">
+        <source>No saved replies yet. Add them under Settings, Alerts.</source>
+        <translation>Todavía no tienes respuestas guardadas. Añádelas en Ajustes, Avisos.</translation>
+    </message>
+    <message id="SETTINGS_QUICK_REPLIES">
+        <source>Manage the saved replies</source>
+        <translation>Gestionar las respuestas guardadas</translation>
+    </message>
 </context>
 </TS>

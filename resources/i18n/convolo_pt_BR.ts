@@ -383,5 +383,73 @@
         <source>The server sent an empty reply.</source>
         <translation>O servidor mandou uma resposta vazia.</translation>
     </message>
+    <message id="APP_NOTIFICATION_NEW_CHAT_REQUEST">
+        <source>New chat request</source>
+        <translation>Nova solicitação de chat</translation>
+    </message>
+    <message id="APP_NOTIFICATION_CHAT_TRANSFERRED">
+        <source>Chat transferred to you</source>
+        <translation>Um chat foi transferido para você</translation>
+    </message>
+    <message id="APP_NOTIFICATION_NEW_MESSAGE">
+        <source>New message</source>
+        <translation>Nova mensagem</translation>
+    </message>
+    <message id="APP_NOTIFICATION_UNNAMED_VISITOR">
+        <source>A visitor</source>
+        <translation>Um visitante</translation>
+    </message>
+    <message id="APP_NOTIFICATION_ACTION_OPEN">
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
+    <message id="QUICK_REPLIES_TITLE">
+        <source>Quick replies</source>
+        <translation>Respostas rápidas</translation>
+    </message>
+    <message id="QUICK_REPLIES_EMPTY">
+        <source>No saved replies yet. Write one below and touch Add.</source>
+        <translation>Você ainda não tem respostas salvas. Escreva uma abaixo e toque em Adicionar.</translation>
+    </message>
+    <message id="QUICK_REPLIES_LIST">
+        <source>Saved replies</source>
+        <translation>Respostas salvas</translation>
+    </message>
+    <message id="QUICK_REPLIES_EDIT">
+        <source>Edit</source>
+        <translation>Editar</translation>
+    </message>
+    <message id="QUICK_REPLIES_EDIT_NAMED">
+        <source>Edit reply: %1</source>
+        <translation>Editar resposta: %1</translation>
+    </message>
+    <message id="QUICK_REPLIES_DELETE">
+        <source>Delete</source>
+        <translation>Excluir</translation>
+    </message>
+    <message id="QUICK_REPLIES_DELETE_NAMED">
+        <source>Delete reply: %1</source>
+        <translation>Excluir resposta: %1</translation>
+    </message>
+    <message id="QUICK_REPLIES_PLACEHOLDER">
+        <source>A reply you send often</source>
+        <translation>Uma resposta que você envia com frequência</translation>
+    </message>
+    <message id="QUICK_REPLIES_ADD">
+        <source>Add</source>
+        <translation>Adicionar</translation>
+    </message>
+    <message id="DASHBOARD_SESSIONS_COUNTS">
+        <source>Waiting: %1, transferred: %2, with new messages: %3</source>
+        <translation>Aguardando: %1, transferidos: %2, com mensagens novas: %3</translation>
+    </message>
+    <message id="QUICK_REPLIES_NONE_IN_CHAT">
+        <source>No saved replies yet. Add them under Settings, Alerts.</source>
+        <translation>Você ainda não tem respostas salvas. Adicione-as em Configurações, Alertas.</translation>
+    </message>
+    <message id="SETTINGS_QUICK_REPLIES">
+        <source>Manage the saved replies</source>
+        <translation>Gerenciar as respostas salvas</translation>
+    </message>
 </context>
 </TS>

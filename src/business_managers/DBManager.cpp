@@ -302,6 +302,71 @@ bool DBManager::getNewMsgArrivedForVisitor(qint64 visitorId) {
     return arrived;
 }
 
+// ---- Quick replies ------------------------------------------------------------------------
+
+namespace {
+const QString kCreateQuickReplies =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS quick_replies ("
+                   "id INTEGER PRIMARY KEY AUTOINCREMENT, reply_text TEXT NOT NULL)");
+} // namespace
+
+QList<QuickReply> DBManager::getQuickReplies() {
+    QList<QuickReply> replies;
+    withDatabase([&](QSqlDatabase &db, bool, QSqlError &error) {
+        replies.clear();
+        QSqlQuery query(db);
+        if (!run(query, kCreateQuickReplies, {}, error) ||
+            !run(query, QStringLiteral("SELECT id, reply_text FROM quick_replies ORDER BY id"), {},
+                 error))
+            return false;
+        while (query.next())
+            replies.append({query.value(0).toLongLong(), query.value(1).toString()});
+        return true;
+    });
+    return replies;
+}
+
+qint64 DBManager::insertQuickReply(const QString &replyText) {
+    qint64 newId = 0;
+    withDatabase([&](QSqlDatabase &db, bool, QSqlError &error) {
+        QSqlQuery query(db);
+        if (!run(query, kCreateQuickReplies, {}, error) ||
+            !run(query, QStringLiteral("INSERT INTO quick_replies (reply_text) VALUES (?)"),
+                 {text(replyText)}, error))
+            return false;
+        newId = query.lastInsertId().toLongLong();
+        return true;
+    });
+    return newId;
+}
+
+bool DBManager::updateQuickReply(qint64 id, const QString &replyText) {
+    bool matched = false;
+    withDatabase([&](QSqlDatabase &db, bool, QSqlError &error) {
+        QSqlQuery query(db);
+        if (!run(query, kCreateQuickReplies, {}, error) ||
+            !run(query, QStringLiteral("UPDATE quick_replies SET reply_text = ? WHERE id = ?"),
+                 {text(replyText), id}, error))
+            return false;
+        matched = query.numRowsAffected() > 0;
+        return true;
+    });
+    return matched;
+}
+
+bool DBManager::deleteQuickReply(qint64 id) {
+    bool matched = false;
+    withDatabase([&](QSqlDatabase &db, bool, QSqlError &error) {
+        QSqlQuery query(db);
+        if (!run(query, kCreateQuickReplies, {}, error) ||
+            !run(query, QStringLiteral("DELETE FROM quick_replies WHERE id = ?"), {id}, error))
+            return false;
+        matched = query.numRowsAffected() > 0;
+        return true;
+    });
+    return matched;
+}
+
 // ---- Connections and failures -------------------------------------------------------------
 
 bool DBManager::withDatabase(const Body &body) {

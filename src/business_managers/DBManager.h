@@ -1,11 +1,19 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
 
 class UserSettings;
+
+// One saved reply of the operator, kept on the device.
+struct QuickReply {
+    qint64 id = 0;
+    QString text;
+    bool operator==(const QuickReply &) const = default;
+};
 class CredentialStore;
 class QSqlDatabase;
 class QSqlError;
@@ -45,6 +53,14 @@ public:
     void insertNewMsgArrivedForVisitor(qint64 visitorId, int newMsgArrived);
     void deleteNewMsgArrivedForVisitor(qint64 visitorId);
     bool getNewMsgArrivedForVisitor(qint64 visitorId);
+
+    // The operator's saved replies (table quick_replies, made when missing), oldest first.
+    QList<QuickReply> getQuickReplies();
+    // The new row's id; 0 when the reply could not be stored.
+    qint64 insertQuickReply(const QString &text);
+    // Whether a row with that id was there and changed / removed.
+    bool updateQuickReply(qint64 id, const QString &text);
+    bool deleteQuickReply(qint64 id);
 
 signals:
     // The store failed in a way the operator should hear of (each kind told once per run).

@@ -29,6 +29,7 @@ Item {
         }
         TextField {
             objectName: "linkURLTxtInput"
+            Accessible.name: qsTrId("PUSH_PAGE_URL")
             Layout.fillWidth: true
             inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
             text: panel.controller.linkURL

@@ -27,6 +27,7 @@ Item {
         }
         TextField {
             objectName: "linkURLTxtInput"
+            Accessible.name: qsTrId("SEND_LINK_URL")
             Layout.fillWidth: true
             inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
             text: panel.controller.linkURL
@@ -38,6 +39,7 @@ Item {
         }
         TextField {
             objectName: "linkDescTxtInput"
+            Accessible.name: qsTrId("SEND_LINK_DESC")
             Layout.fillWidth: true
             text: panel.controller.linkDesc
             onTextEdited: panel.controller.linkDesc = text

@@ -23,6 +23,7 @@ Item {
         }
         TextArea {
             objectName: "messageTextArea"
+            Accessible.name: qsTrId("SEND_MESSAGE_CAPTION")
             Layout.fillWidth: true
             Layout.preferredHeight: 120
             text: panel.controller.message
@@ -30,10 +31,14 @@ Item {
             textFormat: TextEdit.PlainText
             wrapMode: TextEdit.Wrap
             focus: true
+            // Tab moves on to the buttons instead of writing a tab.
+            KeyNavigation.priority: KeyNavigation.BeforeItem
+            KeyNavigation.tab: cancelButton
         }
         RowLayout {
             Layout.alignment: Qt.AlignRight
             Button {
+                id: cancelButton
                 objectName: "cancelBtn"
                 //% "Cancel"
                 text: qsTrId("BTN_TITLE_CANCEL")

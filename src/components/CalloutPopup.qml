@@ -14,6 +14,10 @@ Popup {
 
     objectName: "callout_" + (host ? host.firstViewClass : "")
     modal: host ? host.modal : true
+    // A panel takes the keyboard when it opens: it is what the operator deals with next, and
+    // Tab moves among its own controls.
+    focus: true
+    readonly property KeyboardActivation keys: KeyboardActivation {}
     closePolicy: Popup.NoAutoClose
     width: Math.min(parent ? parent.width - 32 : 320, 360)
     x: parent ? (parent.width - width) / 2 + (cascade % 4) * 12 : 0
@@ -29,6 +33,12 @@ Popup {
     }
 
     contentItem: Loader {
+        // A modal panel holds the window's shortcuts back; Escape is its own way out here.
+        Shortcut {
+            sequence: "Esc"
+            enabled: popup.modal
+            onActivated: popup.keys.escapePressed()
+        }
         Component.onCompleted: {
             if (popup.host && popup.host.contentView)
                 setSource(popup.host.contentView.qmlSource, { controller: popup.host.contentView })

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-class SessionsListView;
-Q_MOC_INCLUDE("SessionsViewLists.h")
+#include "SessionsViewLists.h"
 
 // The logic of one row of a sessions list. The row's QML makes one and gives it the list
 // screen, the row index and the model's entry fields; a touch on the row or on one of its
@@ -24,7 +24,7 @@ class SessionsListItemRenderer : public QObject {
 public:
     using QObject::QObject;
 
-    SessionsListView *listView() const { return m_listView; }
+    SessionsListView *listView() const { return m_listView.data(); }
     void setListView(SessionsListView *view);
     int row() const { return m_row; }
     void setRow(int row);
@@ -41,7 +41,8 @@ signals:
     void entryChanged();
 
 private:
-    SessionsListView *m_listView = nullptr;
+    // The row may outlive its list screen while the page slides away.
+    QPointer<SessionsListView> m_listView;
     int m_row = -1;
     QVariantMap m_entry;
 };

@@ -1,5 +1,7 @@
 #include "DBusScreenIdle.h"
+#include "DesktopAlertPlayer.h"
 #include "DesktopDeviceInfo.h"
+#include "DesktopNotifier.h"
 #include "HttpNetworkMonitor.h"
 #include "Platform.h"
 #include "PushService.h"
@@ -12,5 +14,7 @@ Platform desktopPlatform() {
     p.makeNetworkMonitor = [](const QString &address) -> NetworkMonitor * {
         return new HttpNetworkMonitor(address);
     };
+    p.alertPlayer = new DesktopAlertPlayer;
+    p.notifier = new DesktopNotifier(QStringLiteral(CONVOLO_APP_ID));
     return p;
 }

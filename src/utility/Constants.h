@@ -66,4 +66,10 @@ public:
     static inline const QString SERVER_SERVICE_USERS_ACTION_INVISIBLE = QStringLiteral("HIDDEN");
     static inline const QString SERVER_SERVICE_USERS_ACTION_COME_BACK_SOON = QStringLiteral("BRB");
     static inline const QString SERVER_SERVICE_USERS_ACTION_AWAY = QStringLiteral("Away");
+
+    // Alert sounds, drawn by the build (resources/audios).
+    static inline const QString SOUND_BEEP_PATH = QStringLiteral("qrc:/audios/beep.wav");
+    static inline const QString SOUND_CRITICAL_PATH = QStringLiteral("qrc:/audios/critical.wav");
+    static inline const QString SOUND_RINGING_PATH = QStringLiteral("qrc:/audios/ringing.wav");
+    static inline const QString SOUND_EXIT_PATH = QStringLiteral("qrc:/audios/exit.wav");
 };

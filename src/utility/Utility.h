@@ -48,6 +48,6 @@ public:
     static double getEpochNumber();
     static QString strPad(const QString &text, int width, const QString &fill,
                           const QString &direction);
-    // A count of seconds as "hh:mm:ss", hours modulo 24.
+    // A count of seconds as "hh:mm:ss", hours modulo 24; -1 gives "23:59:59".
     static QString formatClockText(double seconds);
 };

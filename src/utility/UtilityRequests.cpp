@@ -197,9 +197,13 @@ QString Utility::strPad(const QString &text, int width, const QString &fill,
 }
 
 QString Utility::formatClockText(double seconds) {
-    // Whole seconds, rounded down; a negative or non-finite count reads as 0.
-    const double whole = std::isfinite(seconds) && seconds > 0 ? std::floor(seconds) : 0;
-    const qint64 ofDay = qint64(std::fmod(whole, 86400.0));
+    // Whole seconds, rounded down; whole days drop off and a negative count runs back from
+    // midnight (floor remainders are never negative). A non-finite count reads as 0.
+    const double whole = std::isfinite(seconds) ? std::floor(seconds) : 0;
+    double rest = std::fmod(whole, 86400.0);
+    if (rest < 0)
+        rest += 86400.0;
+    const qint64 ofDay = qint64(rest);
     const auto two = [](qint64 v) {
         return strPad(QString::number(v), 2, QStringLiteral("0"), QStringLiteral("left"));
     };

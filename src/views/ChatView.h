@@ -71,6 +71,9 @@ public:
     Q_INVOKABLE void terminateChatBtnClickHandler();
     Q_INVOKABLE void closeChatBtnClickHandler();
     Q_INVOKABLE void backBtnClickHandler();
+    // Opens the saved replies over the screen; the one touched goes into the input.
+    Q_INVOKABLE void quickRepliesBtnClickHandler();
+    void insertQuickReply(const QString &text);
 
     // An action button's icon for the device density.
     Q_INVOKABLE QUrl icon(const QString &name) const;

@@ -60,12 +60,25 @@ Page {
             Layout.fillWidth: true
             TextField {
                 objectName: "chatToBeSentTxtInput"
+                Accessible.name: qsTrId("CHAT_MESSAGE_PLACEHOLDER")
                 Layout.fillWidth: true
                 //% "Write a message"
                 placeholderText: qsTrId("CHAT_MESSAGE_PLACEHOLDER")
                 text: page.controller?.chatToBeSentText ?? ""
                 onTextEdited: page.controller.chatToBeSentText = text
                 Keys.onReleased: (event) => page.controller.chatToBeSentTxtInputKeyUpHandler(event.key)
+            }
+            ToolButton {
+                objectName: "quickRepliesBtn"
+                // A speech bubble: the saved replies.
+                text: "\uF075"
+                font.family: "FontAwesome"
+                font.pixelSize: 20
+                //% "Quick replies"
+                Accessible.name: qsTrId("QUICK_REPLIES_TITLE")
+                ToolTip.visible: hovered
+                ToolTip.text: Accessible.name
+                onClicked: page.controller.quickRepliesBtnClickHandler()
             }
             Button {
                 objectName: "sendChatBtn"

@@ -50,8 +50,15 @@ Page {
         DashboardButton {
             objectName: "sessionsBtn"
             icon.source: page.picture("sessions")
+            readonly property SessionCounts counts: ConvoloMobile.sessionCounts
+            // What waits for the operator, at a glance.
             //% "Chats"
             text: qsTrId("DASHBOARD_SESSIONS")
+                  + (counts.attentionCount > 0 ? " (" + counts.attentionCount + ")" : "")
+            //% "Waiting: %1, transferred: %2, with new messages: %3"
+            Accessible.description: qsTrId("DASHBOARD_SESSIONS_COUNTS")
+                                    .arg(counts.waitingCount).arg(counts.transferredCount)
+                                    .arg(counts.unseenCount)
             onClicked: page.controller.sessionsBtnClickHandler()
         }
         DashboardButton {

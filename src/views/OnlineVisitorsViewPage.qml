@@ -12,8 +12,8 @@ Item {
         objectName: "onlineUsersList"
         anchors.fill: parent
         clip: true
-        model: page.controller.list
-        currentIndex: page.controller.selectedRow
+        model: page.controller?.list ?? null
+        currentIndex: page.controller?.selectedRow ?? -1
         delegate: OnlineVisitorsRow {
             listView: page.controller
         }

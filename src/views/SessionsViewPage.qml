@@ -8,38 +8,82 @@ import Convolo
 // The sessions screen: three tabs, each showing the one list screen of its own stack.
 Page {
     id: page
+    // May turn null while the page slides away after its screen was popped.
     required property SessionsView controller
+
+    // Each tab says how many of its chats ask for the operator: chats in progress with new
+    // messages, waiting requests, transferred chats.
+    readonly property SessionCounts counts: ConvoloMobile.sessionCounts
+    function counted(caption: string, count: int): string {
+        return count > 0 ? caption + " (" + count + ")" : caption
+    }
+
+    // A small round count in the tab's corner, shown while there is something to count.
+    component CountBadge: Rectangle {
+        required property int count
+        visible: count > 0
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 4
+        height: 18
+        width: Math.max(height, countLabel.implicitWidth + 8)
+        radius: height / 2
+        color: "#d32f2f"
+        Label {
+            id: countLabel
+            anchors.centerIn: parent
+            text: parent.count
+            color: "white"
+            font.pixelSize: 11
+            font.bold: true
+        }
+    }
 
     header: TabBar {
         id: tabs
         objectName: "tabbedViewNavigator"
-        currentIndex: page.controller.selectedIndex
-        onCurrentIndexChanged: page.controller.selectedIndex = currentIndex
+        currentIndex: page.controller?.selectedIndex ?? 0
+        onCurrentIndexChanged: if (page.controller) page.controller.selectedIndex = currentIndex
 
         TabButton {
             objectName: "onlineTabBtn"
             //% "In progress"
             text: qsTrId("SESSIONS_TAB_ONLINE")
+            Accessible.name: page.counted(text, page.counts.unseenCount)
+            CountBadge {
+                objectName: "onlineCountBadge"
+                count: page.counts.unseenCount
+            }
         }
         TabButton {
             objectName: "waitingTabBtn"
             //% "Waiting"
             text: qsTrId("SESSIONS_TAB_WAITING")
+            Accessible.name: page.counted(text, page.counts.waitingCount)
+            CountBadge {
+                objectName: "waitingCountBadge"
+                count: page.counts.waitingCount
+            }
         }
         TabButton {
             objectName: "transferredTabBtn"
             //% "Transferred"
             text: qsTrId("SESSIONS_TAB_TRANSFERRED")
+            Accessible.name: page.counted(text, page.counts.transferredCount)
+            CountBadge {
+                objectName: "transferredCountBadge"
+                count: page.counts.transferredCount
+            }
         }
     }
 
     StackLayout {
         anchors.fill: parent
-        currentIndex: page.controller.selectedIndex
+        currentIndex: page.controller?.selectedIndex ?? 0
 
         Repeater {
-            model: [page.controller.onlineStack, page.controller.waitingStack,
-                page.controller.transferredStack]
+            model: page.controller ? [page.controller.onlineStack, page.controller.waitingStack,
+                page.controller.transferredStack] : []
             delegate: Loader {
                 id: tab
                 required property ScreenStack modelData

@@ -35,6 +35,8 @@ public:
     Q_INVOKABLE void spinnerListCreationCompleteHandler();
     // Switches the locale, stores the code, applies the screen light, writes the whole record.
     Q_INVOKABLE void saveConfigBtnClickHandler();
+    // Pushes the screen of the saved replies.
+    Q_INVOKABLE void quickRepliesBtnClickHandler();
 
 signals:
     void selectedLanguageIndexChanged();

@@ -26,6 +26,8 @@ Item {
             }
             ComboBox {
                 objectName: "spinnerList"
+                //% "Language"
+                Accessible.name: qsTrId("SETTINGS_LANGUAGE")
                 Layout.fillWidth: true
                 model: tab.controller.languageNames
                 currentIndex: tab.controller.selectedLanguageIndex
@@ -71,6 +73,20 @@ Item {
                     highlighted: true
                     onClicked: tab.controller.saveConfigBtnClickHandler()
                 }
+            }
+
+            Label {
+                Layout.topMargin: 24
+                //% "Quick replies"
+                text: qsTrId("QUICK_REPLIES_TITLE")
+            }
+            Button {
+                objectName: "quickRepliesBtn"
+                Layout.fillWidth: true
+                flat: true
+                //% "Manage the saved replies"
+                text: qsTrId("SETTINGS_QUICK_REPLIES")
+                onClicked: tab.controller.quickRepliesBtnClickHandler()
             }
         }
     }

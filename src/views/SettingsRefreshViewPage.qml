@@ -41,6 +41,7 @@ Item {
             }
             TextField {
                 objectName: "visitorTrackingIntervalInput"
+                Accessible.name: qsTrId("SETTINGS_VISITOR_TRACKING_INTERVAL")
                 Layout.fillWidth: true
                 text: tab.controller.visitorTrackingInterval
                 onTextEdited: tab.controller.visitorTrackingInterval = text
@@ -62,6 +63,7 @@ Item {
             }
             TextField {
                 objectName: "userIntervalInput"
+                Accessible.name: qsTrId("SETTINGS_USER_INTERVAL")
                 Layout.fillWidth: true
                 text: tab.controller.userInterval
                 onTextEdited: tab.controller.userInterval = text
@@ -83,6 +85,7 @@ Item {
             }
             TextField {
                 objectName: "chatIntervalInput"
+                Accessible.name: qsTrId("SETTINGS_CHAT_INTERVAL")
                 Layout.fillWidth: true
                 text: tab.controller.chatInterval
                 onTextEdited: tab.controller.chatInterval = text

@@ -64,6 +64,7 @@ Page {
             }
             TextField {
                 objectName: "serverURLTextInput"
+                Accessible.name: qsTrId("SIGN_IN_SERVER_URL")
                 Layout.fillWidth: true
                 enabled: page.controlsEnabled
                 placeholderText: "https://"
@@ -82,6 +83,7 @@ Page {
             }
             TextField {
                 objectName: "serverPathTextInput"
+                Accessible.name: qsTrId("SIGN_IN_SERVER_PATH")
                 Layout.fillWidth: true
                 enabled: page.controlsEnabled
                 text: page.settings ? page.settings.serverPath : ""
@@ -99,6 +101,7 @@ Page {
             }
             TextField {
                 objectName: "accountTextInput"
+                Accessible.name: qsTrId("SIGN_IN_ACCOUNT")
                 Layout.fillWidth: true
                 enabled: page.controlsEnabled
                 text: page.settings ? page.settings.accountName : ""
@@ -116,6 +119,7 @@ Page {
             }
             TextField {
                 objectName: "usernameTextInput"
+                Accessible.name: qsTrId("SIGN_IN_USERNAME")
                 Layout.fillWidth: true
                 enabled: page.controlsEnabled
                 text: page.settings ? page.settings.username : ""
@@ -133,6 +137,7 @@ Page {
             }
             TextField {
                 objectName: "passwordTextInput"
+                Accessible.name: qsTrId("SIGN_IN_PASSWORD")
                 Layout.fillWidth: true
                 enabled: page.controlsEnabled
                 text: page.settings ? page.settings.password : ""

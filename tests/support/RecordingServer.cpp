@@ -4,9 +4,11 @@
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QPointer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <sys/socket.h>
 #include <utility>
 
 namespace {
@@ -20,6 +22,12 @@ QByteArray reasonPhrase(int status) {
         return "Moved Permanently";
     case 302:
         return "Found";
+    case 303:
+        return "See Other";
+    case 307:
+        return "Temporary Redirect";
+    case 308:
+        return "Permanent Redirect";
     case 400:
         return "Bad Request";
     case 403:
@@ -95,6 +103,27 @@ RecordingServer::Reply RecordingServer::Reply::neverAnswer() {
 RecordingServer::Reply RecordingServer::Reply::dropConnection() {
     Reply r;
     r.kind = Kind::DropConnection;
+    return r;
+}
+
+RecordingServer::Reply RecordingServer::Reply::resetMidBody(const QByteArray &body) {
+    Reply r = xml(body);
+    r.kind = Kind::ResetMidBody;
+    r.sentBytes = body.size() / 2;
+    return r;
+}
+
+RecordingServer::Reply RecordingServer::Reply::truncated(const QByteArray &body,
+                                                         qsizetype sentBytes) {
+    Reply r = xml(body);
+    r.kind = Kind::Truncated;
+    r.sentBytes = sentBytes;
+    return r;
+}
+
+RecordingServer::Reply RecordingServer::Reply::redirect(const QByteArray &location, int status) {
+    Reply r = plain(status);
+    r.headers.append({"Location", location});
     return r;
 }
 
@@ -219,7 +248,33 @@ RecordingServer::Reply RecordingServer::nextReply(const QString &script) {
     return Reply::xml("<response/>");
 }
 
+void RecordingServer::goAway() {
+    for (QTcpServer *server : servers())
+        server->close();
+    const auto sockets = std::exchange(m_sockets, {});
+    for (const auto &socket : sockets) {
+        if (socket)
+            socket->abort();
+    }
+    m_pending.clear();
+    ++m_generation;
+}
+
+bool RecordingServer::comeBack() {
+    if (isListening())
+        return true;
+    const QList<QTcpServer *> list = servers();
+    return !list.isEmpty() && list.first()->listen(QHostAddress::LocalHost, m_port);
+}
+
+bool RecordingServer::isListening() const {
+    const QList<QTcpServer *> list = servers();
+    return !list.isEmpty() && list.first()->isListening();
+}
+
 bool RecordingServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) {
+    if (!m_sockets.contains(socket))
+        m_sockets.append(socket);
     Request rec;
     rec.order = int(m_requests.size());
     rec.path = request.url().path();
@@ -281,6 +336,21 @@ void RecordingServer::answer(const std::shared_ptr<Pending> &pending) {
     for (const auto &header : reply.headers)
         out += header.first + ": " + header.second + "\r\n";
     out += "\r\n";
+    if (reply.kind == Reply::Kind::ResetMidBody || reply.kind == Reply::Kind::Truncated) {
+        out += reply.body.left(qMax<qsizetype>(0, reply.sentBytes));
+        socket->write(out);
+        socket->flush();
+        if (reply.kind == Reply::Kind::ResetMidBody) {
+            // No lingering: closing now sends a reset instead of the orderly end.
+            const linger hard{1, 0};
+            ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard,
+                         sizeof hard);
+            socket->abort();
+        } else {
+            socket->disconnectFromHost();
+        }
+        return;
+    }
     out += reply.body;
     socket->write(out);
 }

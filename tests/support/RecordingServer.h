@@ -29,6 +29,11 @@
 // connection closes before any answer, so to see the fault of a dropped connection set the drop
 // as the default reply (or queue it twice).
 //
+// Faults in the middle of a transfer: resetMidBody() sends the headers and half the body, then
+// resets the connection (RST); truncated() announces the whole body and closes after part of it;
+// redirect() answers 3xx with a Location. goAway() stops listening and drops every connection
+// (connections are refused until comeBack(), which listens on the same port again).
+//
 // Waiting: waitForRequest(script, n, timeout) runs the event loop until the n-th request of the
 // script (counted since the last reset) has arrived; requestReceived is emitted for each one.
 // reset() forgets the requests and the scripted replies and drops held connections; the port
@@ -39,6 +44,7 @@
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QtHttpServer/QAbstractHttpServer>
@@ -53,13 +59,18 @@ public:
 
     // What the server answers to one request.
     struct Reply {
-        enum class Kind { Answer, NeverAnswer, DropConnection };
+        enum class Kind { Answer, NeverAnswer, DropConnection, ResetMidBody, Truncated };
         Kind kind = Kind::Answer;
         int status = 200;
         QByteArray body;
         QByteArray contentType = "text/xml; charset=utf-8";
-        HeaderList headers; // extra headers, sent as given (several Set-Cookie allowed)
-        int delayMs = 0;    // wait this long before answering (or dropping)
+        HeaderList headers;       // extra headers, sent as given (several Set-Cookie allowed)
+        int delayMs = 0;          // wait this long before answering (or dropping)
+        qsizetype sentBytes = -1; // Truncated: how much of the body goes out
+
+        static Reply resetMidBody(const QByteArray &body);
+        static Reply truncated(const QByteArray &body, qsizetype sentBytes);
+        static Reply redirect(const QByteArray &location, int status = 302);
 
         static Reply xml(const QByteArray &body, int status = 200);
         // A text/plain reply, e.g. plain(500) or plain(200, "not xml").
@@ -118,6 +129,12 @@ public:
     // Forgets requests and scripted replies, drops connections held open.
     void reset();
 
+    // Stops listening and drops every connection, so that connecting is refused; comeBack()
+    // listens on the same port again (false if the port could not be had).
+    void goAway();
+    bool comeBack();
+    bool isListening() const;
+
 signals:
     void requestReceived(const RecordingServer::Request &request);
 
@@ -135,5 +152,6 @@ private:
     QHash<QString, QList<Reply>> m_queues;
     QHash<QString, Reply> m_defaults;
     QList<std::shared_ptr<Pending>> m_pending;
+    QList<QPointer<QTcpSocket>> m_sockets; // every connection seen, for goAway()
     quint64 m_generation = 0;
 };

@@ -186,7 +186,7 @@ int DemoWorld::browsingVisitor() {
     }
     if (candidates.isEmpty()) {
         // Everyone has chatted already: the shop gets a new visitor.
-        if (m_visitors.size() >= kMaxVisitors)
+        if (m_visitors.size() >= maxVisitors())
             return 0;
         return addVisitor(between(20, 300));
     }
@@ -422,8 +422,10 @@ void DemoWorld::step() {
     }
 
     // Visitors come and go.
-    if (m_visitors.size() < kMinVisitors || (m_visitors.size() < kMaxVisitors && chance(0.04)))
+    if (m_visitors.size() < minVisitors() || (m_visitors.size() < maxVisitors() && chance(0.04)))
         addVisitor(0);
+    while (m_visitors.size() < minVisitors())
+        addVisitor(between(20, 600));
     const auto &pages = DemoContent::pages();
     const QList<int> visitorIds = m_visitors.keys();
     for (const int id : visitorIds) {
@@ -509,6 +511,9 @@ void DemoWorld::step() {
         }
     }
 
+    if (m_loadChats > 0)
+        assignLoadChats();
+
     // Colleagues step away and come back.
     for (Agent &agent : m_agents) {
         if (!agent.simulated || !chance(1.0 / 240))
@@ -526,6 +531,46 @@ void DemoWorld::step() {
         if (!next.isEmpty() && next != agent.status) {
             agent.status = next;
             log(QStringLiteral("%1 is now %2").arg(agent.name, next));
+        }
+    }
+}
+
+// ---- load for long runs ------------------------------------------------------------------
+
+void DemoWorld::setLoad(int visitors, int chats) {
+    m_loadVisitors = std::max(0, visitors);
+    m_loadChats = std::max(0, chats);
+}
+
+int DemoWorld::maxVisitors() const {
+    return std::max(kMaxVisitors, m_loadVisitors);
+}
+
+int DemoWorld::minVisitors() const {
+    return std::max(kMinVisitors, m_loadVisitors);
+}
+
+void DemoWorld::assignLoadChats() {
+    for (const int agentId : realAgentsPresent()) {
+        int held = 0;
+        for (const Chat &chat : std::as_const(m_chats))
+            held += chat.state == ChatState::Online && chat.agentId == agentId ? 1 : 0;
+        for (; held < m_loadChats; ++held) {
+            const int visitorId = browsingVisitor();
+            if (visitorId == 0)
+                return;
+            Visitor &visitor = m_visitors[visitorId];
+            const int chatId = openChat(visitor, DemoContent::topics().at(visitor.topic).question);
+            Chat &chat = m_chats[chatId];
+            chat.state = ChatState::Online;
+            chat.agentId = agentId;
+            chat.stateSince = m_now;
+            chat.participants.insert(agentId);
+            ++chat.holdSerial;
+            addNotice(chat,
+                      QStringLiteral("The chat is assigned to %1.").arg(agent(agentId)->name));
+            // The visitor adds a line a little later; a chat left unanswered ends by itself.
+            visitorAnswers(chatId);
         }
     }
 }

@@ -90,6 +90,11 @@ public:
 
     DemoWorld(quint32 seed, double speed, const QString &accountName, Logger logger = {});
 
+    // Load for long runs of a console: keep `visitors` visitors on the site (at least the
+    // usual handful), and `chats` chats in progress with every agent signed in from a console,
+    // handed to that agent at once as the service assigns them. 0 leaves the usual shop.
+    void setLoad(int visitors, int chats);
+
     // Runs the simulation up to the present moment of the simulated clock.
     void advance();
     qint64 now() const { return m_now; }
@@ -148,6 +153,9 @@ private:
     QList<int> realAgentsPresent() const;
     QList<int> simulatedAgentsAvailable() const;
     int browsingVisitor();
+    int maxVisitors() const;
+    int minVisitors() const;
+    void assignLoadChats();
 
     QRandomGenerator m_rng;
     double m_speed;
@@ -168,4 +176,6 @@ private:
     qint64 m_nextRequestAt = 0;
     QMap<int, qint64> m_nextTransferAt; // per real agent present
     bool m_anyInvitationAccepted = false;
+    int m_loadVisitors = 0;
+    int m_loadChats = 0;
 };

@@ -65,8 +65,18 @@ int main(int argc, char *argv[]) {
         QStringLiteral("With --prefill-settings: the demo address of an earlier run, replaced "
                        "by --server-url when the row still holds it."),
         QStringLiteral("URL"));
+    const QCommandLineOption visitorsOption(
+        QStringLiteral("visitors"),
+        QStringLiteral("Load for long runs: keep N visitors on the site."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption chatsOption(
+        QStringLiteral("chats"),
+        QStringLiteral("Load for long runs: keep N chats in progress with every agent signed in "
+                       "from a console, assigned without an accept."),
+        QStringLiteral("N"), QStringLiteral("0"));
     parser.addOptions({portOption, speedOption, seedOption, passwordOption, quietOption,
-                       prefillOption, serverUrlOption, previousUrlOption});
+                       prefillOption, serverUrlOption, previousUrlOption, visitorsOption,
+                       chatsOption});
     parser.process(app);
 
     if (parser.isSet(prefillOption)) {
@@ -109,6 +119,14 @@ int main(int argc, char *argv[]) {
         return 2;
     }
 
+    const int loadVisitors = parser.value(visitorsOption).toInt(&ok);
+    const bool visitorsOk = ok && loadVisitors >= 0 && loadVisitors <= 100000;
+    const int loadChats = parser.value(chatsOption).toInt(&ok);
+    if (!visitorsOk || !ok || loadChats < 0 || loadChats > 10000) {
+        err() << "--visitors takes a number from 0 to 100000, --chats from 0 to 10000\n";
+        return 2;
+    }
+
     const bool quiet = parser.isSet(quietOption);
     bool started = false; // the log begins below the start-up lines
     DemoWorld world(seed, speed, kAccount, [quiet, &started](const QString &line) {
@@ -117,6 +135,7 @@ int main(int argc, char *argv[]) {
             out().flush();
         }
     });
+    world.setLoad(loadVisitors, loadChats);
     DemoService service(&world, password);
     QString error;
     if (!service.listenLoopback(quint16(port), &error)) {

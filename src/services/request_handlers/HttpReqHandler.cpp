@@ -17,6 +17,14 @@ Q_LOGGING_CATEGORY(lcNet, "convolo.net", QtWarningMsg)
 
 QNetworkAccessManager *s_manager = nullptr;
 int s_timeout = 30000;
+ExchangeObserver s_observer;
+quint64 s_serial = 0;
+
+void tell(ExchangeEvent::Kind kind, quint64 serial, const QString &url,
+          const QString &description = QString(), const FormFields &fields = {}) {
+    if (s_observer)
+        s_observer(ExchangeEvent{kind, serial, url, fields, description});
+}
 
 // Elements in one reply; far above any real reply, well below what exhausts memory.
 constexpr qint64 MAX_REPLY_ELEMENTS = 500000;
@@ -116,6 +124,10 @@ int HttpReqHandler::transferTimeout() {
     return s_timeout;
 }
 
+void HttpReqHandler::setObserver(ExchangeObserver observer) {
+    s_observer = std::move(observer);
+}
+
 QString HttpReqHandler::fieldText(const QVariant &value) {
     switch (value.typeId()) {
     case QMetaType::Double:
@@ -179,14 +191,18 @@ void HttpReqHandler::invokeHttpService(const QString &url, const QString &method
         return;
 
     QNetworkAccessManager *manager = networkAccessManager();
+    const quint64 serial = ++s_serial;
+    tell(ExchangeEvent::Kind::Sent, serial, url, QString(), fields);
     const QUrl target(url);
     const QString scheme = target.scheme().toLower();
     if (!target.isValid() || target.host().isEmpty() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         // Only a web server is asked; never a local file or resource named by the address.
-        QTimer::singleShot(0, manager, [faultHandler] {
-            faultHandler(QStringLiteral("The server address must begin with http:// or https:// "
-                                        "and name a host."));
+        QTimer::singleShot(0, manager, [faultHandler, url, serial] {
+            const QString description = QStringLiteral(
+                "The server address must begin with http:// or https:// and name a host.");
+            tell(ExchangeEvent::Kind::Fault, serial, url, description);
+            faultHandler(description);
         });
         return;
     }
@@ -195,6 +211,10 @@ void HttpReqHandler::invokeHttpService(const QString &url, const QString &method
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setTransferTimeout(s_timeout);
+    // A redirect is not followed: the client would repeat a POST as a GET without its fields
+    // and hand the answer to that on as the reply.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = manager->post(request, formBody(fields));
     qCDebug(lcNet) << "POST" << target.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
 
@@ -214,32 +234,45 @@ void HttpReqHandler::invokeHttpService(const QString &url, const QString &method
                      });
     QObject::connect(
         reply, &QNetworkReply::finished, reply,
-        [reply, state, resultHandler = std::move(resultHandler),
+        [reply, state, url, serial, resultHandler = std::move(resultHandler),
          faultHandler = std::move(faultHandler)] {
             reply->deleteLater();
             if (state->done)
                 return;
             state->done = true;
+            const auto fault = [&](const QString &description) {
+                tell(ExchangeEvent::Kind::Fault, serial, url, description);
+                faultHandler(description);
+            };
             if (state->tooLarge) {
-                faultHandler(QStringLiteral("The server's reply is too large."));
-                return;
-            }
-            if (reply->error() != QNetworkReply::NoError) {
-                faultHandler(describeFailure(reply));
+                fault(QStringLiteral("The server's reply is too large."));
                 return;
             }
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            const QUrl redirect =
+                reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+            if (status >= 300 && status <= 399 && !redirect.isEmpty()) {
+                fault(QStringLiteral("The server sent the request on to %1 instead of answering "
+                                     "it. Please check the server address.")
+                          .arg(reply->url().resolved(redirect).toDisplayString(
+                              QUrl::RemoveQuery | QUrl::RemoveUserInfo)));
+                return;
+            }
+            if (reply->error() != QNetworkReply::NoError) {
+                fault(describeFailure(reply));
+                return;
+            }
             if (status < 200 || status > 299) {
-                faultHandler(
-                    QStringLiteral("The server answered with HTTP status %1.").arg(status));
+                fault(QStringLiteral("The server answered with HTTP status %1.").arg(status));
                 return;
             }
             QDomDocument document;
             QString error;
             if (!parseReply(reply->readAll(), &document, &error)) {
-                faultHandler(error);
+                fault(error);
                 return;
             }
+            tell(ExchangeEvent::Kind::Result, serial, url);
             resultHandler(document);
         });
 }

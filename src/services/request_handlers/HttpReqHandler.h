@@ -15,6 +15,17 @@ class QNetworkAccessManager;
 using FormFields = QList<QPair<QString, QVariant>>;
 using ResultHandler = std::function<void(const QDomDocument &reply)>;
 using FaultHandler = std::function<void(const QString &description)>;
+// What an observer of the exchange hears: each request when it is sent, and its outcome just
+// before its handler runs. `serial` ties the two together.
+struct ExchangeEvent {
+    enum class Kind { Sent, Result, Fault };
+    Kind kind = Kind::Sent;
+    quint64 serial = 0;
+    QString url;
+    FormFields fields;   // Sent only
+    QString description; // Fault only
+};
+using ExchangeObserver = std::function<void(const ExchangeEvent &event)>;
 
 // Sends one request: a POST of form fields, the reply parsed as XML and handed to the result
 // handler, or the failure to the fault handler (at most one of them runs, once, later).
@@ -26,6 +37,9 @@ public:
     // Inactivity time-out of every request, in milliseconds (30 s unless set).
     static void setTransferTimeout(int milliseconds);
     static int transferTimeout();
+    // Tests and the soak probe watch the exchange through this; none unless set. The fields
+    // it is given hold the password digest: an observer never prints them.
+    static void setObserver(ExchangeObserver observer);
 
     // Replies larger than this are refused (fault handler).
     static constexpr qint64 MAX_REPLY_BYTES = 16 * 1024 * 1024;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QList>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+// What every fuzz target shares: a headless console of its own, the exchange's parse step, and
+// the checks that must hold after any reply.
+namespace Fuzz {
+
+// Once per process (from LLVMFuzzerInitialize): offscreen application, a data directory and a
+// home of their own, an in-memory keyring. The settings name no server, so every request the
+// handlers send is refused at once by the exchange and no byte leaves the process.
+void initialise(int *argc, char ***argv);
+
+// The directory of this process's own convolo.db.
+QString dataDirectory();
+
+// A fresh run of the console: every singleton dropped, the database file removed, the shared
+// lists empty, the application object started with no platform services.
+void freshRun();
+
+// Separates replies inside one input, so a target can feed several in a row.
+inline constexpr char REPLY_SEPARATOR[] = "\n--next reply--\n";
+// The input as reply bodies (at most `max`; the rest of the input stays in the last one).
+QList<QByteArray> replies(const uint8_t *data, size_t size, int max = 4);
+
+// A body as the exchange hands it on: parsed by the real parse step, then the result handler
+// with the document or the fault handler with the description.
+void deliver(const QByteArray &body, const std::function<void(const QDomDocument &)> &result,
+             const std::function<void(const QString &)> &fault);
+
+// Runs what the handlers left to the event loop: the faults of refused requests, timers that
+// are due, deferred deletions.
+void settle();
+
+// Every entry of the online list has a newMsgArrived child reading "true" or "false", and the
+// new-message icon shows exactly when one reads "true".
+void checkOnlineEntries();
+// Every chat timer in the table has its guard released (no poll left waiting once the events
+// have run), a cursor that is a finite number other than 0, and is registered under its own id.
+void checkChatTimers();
+
+// Prints what broke and aborts, so libFuzzer keeps the input.
+[[noreturn]] void fail(const QString &what);
+
+} // namespace Fuzz
