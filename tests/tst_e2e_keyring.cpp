@@ -304,20 +304,26 @@ private slots:
         qsizetype heard = lines().filter(visitorLine()).size();
         QVERIFY(touch(QStringLiteral("pushBtn")));
         QTRY_VERIFY(find(QStringLiteral("PushPageViewPanel")));
-        type(QStringLiteral("linkURLTxtInput"), QStringLiteral("http://shop.example/bikes/city"),
+        type(QStringLiteral("linkURLTxtInput"),
+             QStringLiteral("https://shop.example.com/bikes/city"),
              find(QStringLiteral("PushPageViewPanel")));
         picture(QStringLiteral("chat-push-page"));
         QVERIFY(touchIn(find(QStringLiteral("PushPageViewPanel")), QStringLiteral("okBtn")));
         QTRY_VERIFY(!find(QStringLiteral("PushPageViewPanel")));
         QTRY_VERIFY_WITH_TIMEOUT(
-            !history().filter(QStringLiteral("http://shop.example/bikes/city")).isEmpty(), kPoll);
+            !history().filter(QStringLiteral("https://shop.example.com/bikes/city")).isEmpty(),
+            kPoll);
+        // The visitor's browser opened it.
         QTRY_VERIFY_WITH_TIMEOUT(lines().filter(visitorLine()).size() > heard, kLong);
+        const QString noticed = lines().filter(visitorLine()).at(heard);
+        QVERIFY2(noticed.contains(QStringLiteral("\"City and e-bikes\"")), qPrintable(noticed));
 
         heard = lines().filter(visitorLine()).size();
         QVERIFY(touch(QStringLiteral("sendLinkBtn")));
         QTRY_VERIFY(find(QStringLiteral("SendLinkViewPanel")));
         QQuickItem *panel = find(QStringLiteral("SendLinkViewPanel"));
-        type(QStringLiteral("linkURLTxtInput"), QStringLiteral("http://shop.example/sale"), panel);
+        type(QStringLiteral("linkURLTxtInput"),
+             QStringLiteral("https://shop.example.com/bikes/road"), panel);
         type(QStringLiteral("linkDescTxtInput"), QStringLiteral("Our sale"), panel);
         picture(QStringLiteral("chat-send-link"));
         QVERIFY(touchIn(panel, QStringLiteral("okBtn")));
