@@ -162,6 +162,9 @@ ApplicationWindow {
             anchors.fill: parent
             source: SplashImage.source
             fillMode: Image.PreserveAspectFit
+            // Decoded on the image thread: the first frame (the splash's ground) does not wait
+            // for it.
+            asynchronous: true
         }
         Timer {
             interval: 1000

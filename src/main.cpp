@@ -1,8 +1,4 @@
-#include "ConvoloMobile.h"
-#include "Fonts.h"
-#include "RefusingNetworkAccess.h"
-#include "ResourceManager.h"
-#include "RuntimeProbe.h"
+#include "ConsoleWindow.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -13,6 +9,7 @@
 Q_IMPORT_QML_PLUGIN(ConvoloPlugin)
 
 int main(int argc, char *argv[]) {
+    ConsoleWindow::tuneAllocator();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("convolo-mobile"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Convolo Mobile"));
@@ -21,23 +18,9 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral(CONVOLO_APP_ID));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/convolo-mobile.svg")));
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    Fonts::registerEmbedded();
 
     QQmlApplicationEngine engine;
-    // Nothing in the screens fetches anything.
-    RefusingNetworkAccessManagerFactory refusing;
-    engine.setNetworkAccessManagerFactory(&refusing);
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-
-    ConvoloMobile *convolo = ConvoloMobile::instance();
-    convolo->resManager()->setEngine(&engine);
-    // The first screen is built before the window loads, so its locale is in place.
-    convolo->start();
-    // Off unless CONVOLO_PROBE is set (see RuntimeProbe.h).
-    RuntimeProbe::installFromEnvironment();
-
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Convolo/MainWindow.qml")));
-    if (engine.rootObjects().isEmpty())
+    if (!ConsoleWindow::load(engine))
         return 1;
     return QGuiApplication::exec();
 }

@@ -103,6 +103,165 @@ private slots:
         QVERIFY(ins.isEmpty());
     }
 
+    // What the rows of a view hear: each run of inserted, removed or changed rows at once, and
+    // a reordered list through moves alone, however long it is.
+    void changesAreToldInRuns_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("told");
+
+        QTest::newRow("every row changed")
+            << QStringList{"1:a", "2:b", "3:c", "4:d"} << QStringList{"1:A", "2:B", "3:C", "4:D"}
+            << "changed 0-3";
+        QTest::newRow("two runs changed")
+            << QStringList{"1:a", "2:b", "3:c", "4:d", "5:e"}
+            << QStringList{"1:A", "2:B", "3:c", "4:D", "5:e"} << "changed 0-1, changed 3-3";
+        QTest::newRow("oldest leave, newest come")
+            << QStringList{"1", "2", "3", "4"} << QStringList{"3", "4", "5", "6"}
+            << "removed 0-1, inserted 2-3";
+        QTest::newRow("newcomers between")
+            << QStringList{"1", "4"} << QStringList{"1", "2", "3", "4", "5"}
+            << "inserted 1-2, inserted 4-4";
+        QTest::newRow("swap") << QStringList{"1", "2", "3"} << QStringList{"1", "3", "2"}
+                              << "moved 2 to 1";
+        QTest::newRow("nothing to nothing") << QStringList{} << QStringList{} << "";
+    }
+    void changesAreToldInRuns() {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QFETCH(QString, told);
+
+        XMLList list;
+        QAbstractItemModelTester tester(&list,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        list.setEntries(entries(before));
+        QStringList heard;
+        connect(&list, &QAbstractItemModel::dataChanged, this,
+                [&](const QModelIndex &a, const QModelIndex &b) {
+                    heard << QStringLiteral("changed %1-%2").arg(a.row()).arg(b.row());
+                });
+        connect(&list, &QAbstractItemModel::rowsInserted, this,
+                [&](const QModelIndex &, int a, int b) {
+                    heard << QStringLiteral("inserted %1-%2").arg(a).arg(b);
+                });
+        connect(&list, &QAbstractItemModel::rowsRemoved, this,
+                [&](const QModelIndex &, int a, int b) {
+                    heard << QStringLiteral("removed %1-%2").arg(a).arg(b);
+                });
+        connect(&list, &QAbstractItemModel::rowsMoved, this,
+                [&](const QModelIndex &, int a, int, const QModelIndex &, int to) {
+                    heard << QStringLiteral("moved %1 to %2").arg(a).arg(to);
+                });
+        list.setEntries(entries(after));
+        QCOMPARE(heard.join(QStringLiteral(", ")), told);
+        QCOMPARE(ids(list).join(QLatin1Char(' ')), [&] {
+            QStringList out;
+            for (const QString &item : after)
+                out << item.section(QLatin1Char(':'), 0, 0);
+            return out.join(QLatin1Char(' '));
+        }());
+    }
+
+    // A long list turned round is reordered by moves, keeping every row and its element.
+    void longReorderKeepsEveryRow() {
+        QStringList forward;
+        for (int i = 0; i < 3000; ++i)
+            forward << QString::number(i);
+        QStringList backward = forward;
+        std::reverse(backward.begin(), backward.end());
+        QStringList shuffled = forward;
+        for (int i = 0; i < shuffled.size(); ++i)
+            shuffled.swapItemsAt(i, (i * 7919) % shuffled.size());
+
+        for (const QStringList &order : {backward, shuffled}) {
+            XMLList list;
+            list.setEntries(entries(forward));
+            QSignalSpy ins(&list, &QAbstractItemModel::rowsInserted);
+            QSignalSpy rem(&list, &QAbstractItemModel::rowsRemoved);
+            QSignalSpy chg(&list, &QAbstractItemModel::dataChanged);
+            const QList<QDomElement> next = entries(order);
+            list.setEntries(next);
+            QCOMPARE(list.entries(), next);
+            QVERIFY(ins.isEmpty());
+            QVERIFY(rem.isEmpty());
+            QVERIFY(chg.isEmpty());
+        }
+    }
+
+    // Entries prepared elsewhere are listed exactly as the same entries given directly.
+    void preparedEntriesListAlike() {
+        XMLList direct;
+        XMLList prepared;
+        direct.setEntries(entries({"1:a", "2:b", "3:c"}));
+        prepared.setEntries(XMLList::prepare(entries({"1:a", "2:b", "3:c"})));
+        const QList<QDomElement> next = entries({"2:b", "3:C", "4:d"});
+        QSignalSpy directRows(&direct, &QAbstractItemModel::dataChanged);
+        QSignalSpy preparedRows(&prepared, &QAbstractItemModel::dataChanged);
+        direct.setEntries(next);
+        prepared.setEntries(XMLList::prepare(next));
+        QCOMPARE(prepared.entries(), direct.entries());
+        QCOMPARE(preparedRows.size(), 1);
+        QCOMPARE(directRows.size(), 1);
+        QCOMPARE(preparedRows.first().at(0).toModelIndex().row(), 1);
+    }
+
+    // A row changed in place and announced is compared as it is now, not as it was listed.
+    void rowChangedInPlaceIsComparedAsItIsNow_data() {
+        QTest::addColumn<QString>("nextText");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("reply agrees with the change") << "B" << false;
+        QTest::newRow("reply has the old text") << "b" << true;
+    }
+    void rowChangedInPlaceIsComparedAsItIsNow() {
+        QFETCH(QString, nextText);
+        QFETCH(bool, told);
+        XMLList list;
+        const QList<QDomElement> first = entries({"1:a", "2:b"});
+        list.setEntries(first);
+        QDomElement second = first.at(1);
+        second.firstChild().setNodeValue(QStringLiteral("B"));
+        list.entryChanged(second);
+        QSignalSpy rows(&list, &QAbstractItemModel::dataChanged);
+        list.setEntries(entries({"1:a", "2:" + nextText}));
+        QCOMPARE(!rows.isEmpty(), told);
+    }
+
+    // Fingerprints follow what a row shows: attribute order does not count, anything else does.
+    void fingerprints_data() {
+        QTest::addColumn<QByteArray>("a");
+        QTest::addColumn<QByteArray>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("attribute order") << QByteArray("<v ID='1' Active='0'><t>5</t></v>")
+                                         << QByteArray("<v Active='0' ID='1'><t>5</t></v>") << true;
+        QTest::newRow("attribute value") << QByteArray("<v ID='1' Active='0'/>")
+                                         << QByteArray("<v ID='1' Active='5'/>") << false;
+        QTest::newRow("attribute swapped values")
+            << QByteArray("<v a='1' b='2'/>") << QByteArray("<v a='2' b='1'/>") << false;
+        QTest::newRow("child text")
+            << QByteArray("<v><t>5</t></v>") << QByteArray("<v><t>6</t></v>") << false;
+        QTest::newRow("child order")
+            << QByteArray("<v><a/><b/></v>") << QByteArray("<v><b/><a/></v>") << false;
+        QTest::newRow("text moved to a child")
+            << QByteArray("<v><a/>x</v>") << QByteArray("<v><a>x</a></v>") << false;
+        QTest::newRow("cdata or text")
+            << QByteArray("<v><![CDATA[x]]></v>") << QByteArray("<v>x</v>") << false;
+        QTest::newRow("namespace")
+            << QByteArray("<v xmlns='urn:a'/>") << QByteArray("<v xmlns='urn:b'/>") << false;
+        QTest::newRow("name") << QByteArray("<v/>") << QByteArray("<w/>") << false;
+    }
+    void fingerprints() {
+        QFETCH(QByteArray, a);
+        QFETCH(QByteArray, b);
+        QFETCH(bool, same);
+        QDomDocument da;
+        QDomDocument db;
+        QVERIFY(bool(da.setContent(a, true)));
+        QVERIFY(bool(db.setContent(b, true)));
+        QCOMPARE(XMLList::fingerprint(da.documentElement()) ==
+                     XMLList::fingerprint(db.documentElement()),
+                 same);
+    }
+
     void inPlaceChangeIsAnnounced() {
         XMLList list;
         const auto items = entries({"1:a", "2:b"});

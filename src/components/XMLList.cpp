@@ -1,7 +1,9 @@
 #include "XMLList.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
-#include <QSet>
+#include <QTimer>
 
 XMLList::XMLList(QObject *parent)
     : QAbstractListModel(parent) {}
@@ -52,133 +54,282 @@ QString idOf(const QDomElement &e) {
     return e.attribute(QStringLiteral("ID"));
 }
 
-// Same name, attributes, text and children, recursively: what a row would show.
-bool sameContent(const QDomNode &a, const QDomNode &b) {
-    if (a.nodeType() != b.nodeType())
-        return false;
-    if (a.isCharacterData())
-        return a.toCharacterData().data() == b.toCharacterData().data();
-    if (!a.isElement())
-        return true;
-    const QDomElement ea = a.toElement();
-    const QDomElement eb = b.toElement();
-    if (ea.tagName() != eb.tagName() || ea.namespaceURI() != eb.namespaceURI())
-        return false;
-    const QDomNamedNodeMap aa = ea.attributes();
-    const QDomNamedNodeMap ab = eb.attributes();
-    if (aa.count() != ab.count())
-        return false;
-    for (int i = 0; i < aa.count(); ++i) {
-        const QDomAttr attr = aa.item(i).toAttr();
-        if (!eb.hasAttribute(attr.name()) || eb.attribute(attr.name()) != attr.value())
-            return false;
+quint64 mix(quint64 h, quint64 v) {
+    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h;
+}
+
+quint64 finish(quint64 h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return h;
+}
+
+quint64 textHash(const QString &text) {
+    return quint64(qHash(text, size_t(0x51ed270b)));
+}
+
+// Same name, attributes (in any order), text and children (in order), recursively: what a
+// row would show.
+quint64 contentPrint(const QDomNode &node) {
+    quint64 h = mix(0x2545f4914f6cdd1dULL, quint64(node.nodeType()));
+    if (node.isCharacterData())
+        return finish(mix(h, textHash(node.toCharacterData().data())));
+    if (!node.isElement())
+        return finish(h);
+    const QDomElement e = node.toElement();
+    h = mix(h, textHash(e.tagName()));
+    h = mix(h, textHash(e.namespaceURI()));
+    const QDomNamedNodeMap attributes = e.attributes();
+    quint64 attributeSum = 0;
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QDomNode a = attributes.item(i);
+        attributeSum += finish(mix(textHash(a.nodeName()), textHash(a.nodeValue())));
     }
-    QDomNode ca = a.firstChild();
-    QDomNode cb = b.firstChild();
-    for (; !ca.isNull() && !cb.isNull(); ca = ca.nextSibling(), cb = cb.nextSibling()) {
-        if (!sameContent(ca, cb))
-            return false;
+    h = mix(mix(h, quint64(attributes.count())), attributeSum);
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling())
+        h = mix(h, contentPrint(child));
+    return finish(h);
+}
+
+// Counts of the rows not placed yet, by their order after the removals (a Fenwick tree), so
+// a kept row's current place is found without a scan.
+class Unplaced {
+public:
+    explicit Unplaced(int n)
+        : m_tree(n + 1, 0) {
+        for (int i = 1; i <= n; ++i) {
+            m_tree[i] += 1;
+            const int parent = i + (i & -i);
+            if (parent <= n)
+                m_tree[parent] += m_tree[i];
+        }
     }
-    return ca.isNull() && cb.isNull();
+    // Unplaced rows before `k`.
+    int before(int k) const {
+        int sum = 0;
+        for (int i = k; i > 0; i -= i & -i)
+            sum += m_tree[i];
+        return sum;
+    }
+    void place(int k) {
+        for (int i = k + 1; i < int(m_tree.size()); i += i & -i)
+            m_tree[i] -= 1;
+    }
+
+private:
+    QList<int> m_tree;
+};
+
+// Entries a list no longer holds are let go a slice at a time on the event thread: letting go
+// of a large reply at once would hold up the screen.
+struct Releases {
+    QList<QDomElement> pending;
+    qsizetype next = 0;
+    bool scheduled = false;
+};
+Releases &releases() {
+    static Releases r;
+    return r;
+}
+
+void releaseSlice();
+
+// The first slice after a change waits a frame's time, so the changed list is drawn first;
+// the slices after it follow one per turn of the loop.
+void scheduleReleases(int delayMs = 20) {
+    Releases &r = releases();
+    if (r.scheduled || r.next >= r.pending.size() || !QCoreApplication::instance())
+        return;
+    r.scheduled = true;
+    QTimer::singleShot(delayMs, Qt::PreciseTimer, QCoreApplication::instance(), releaseSlice);
+}
+
+void releaseSlice() {
+    constexpr qint64 kSliceNs = 2'000'000;
+    Releases &r = releases();
+    r.scheduled = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (r.next < r.pending.size()) {
+        r.pending[r.next++] = QDomElement();
+        if ((r.next & 31) == 0 && clock.nsecsElapsed() > kSliceNs)
+            break;
+    }
+    if (r.next >= r.pending.size()) {
+        r.pending.clear();
+        r.next = 0;
+    }
+    scheduleReleases(0);
+}
+
+void releaseLater(const QDomElement &entry) {
+    releases().pending.append(entry);
 }
 } // namespace
 
+int XMLList::pendingReleases() {
+    const Releases &r = releases();
+    return int(r.pending.size() - r.next);
+}
+
+quint64 XMLList::fingerprint(const QDomElement &entry) {
+    const quint64 print = contentPrint(entry);
+    return print ? print : 1; // 0 means "not known"
+}
+
+XMLList::Prepared XMLList::prepare(const QList<QDomElement> &entries) {
+    Prepared prepared;
+    prepared.entries = entries;
+    prepared.ids.reserve(entries.size());
+    prepared.prints.reserve(entries.size());
+    for (const QDomElement &e : entries) {
+        prepared.ids.append(idOf(e));
+        prepared.prints.append(fingerprint(e));
+    }
+    return prepared;
+}
+
+void XMLList::addRows(int row, const QList<QDomElement> &entries, const QStringList &ids,
+                      const QList<quint64> &prints) {
+    if (entries.isEmpty())
+        return;
+    beginInsertRows({}, row, row + int(entries.size()) - 1);
+    m_entries.insert(row, entries.size(), QDomElement());
+    m_ids.insert(row, ids.size(), QString());
+    m_prints.insert(row, prints.size(), 0);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        m_entries[row + i] = entries.at(i);
+        m_ids[row + i] = ids.at(i);
+        m_prints[row + i] = prints.at(i);
+    }
+    endInsertRows();
+}
+
+void XMLList::dropRows(int first, int last) {
+    beginRemoveRows({}, first, last);
+    for (int r = first; r <= last; ++r)
+        releaseLater(m_entries.at(r));
+    const int n = last - first + 1;
+    m_entries.remove(first, n);
+    m_ids.remove(first, n);
+    m_prints.remove(first, n);
+    endRemoveRows();
+}
+
 void XMLList::setEntries(const QList<QDomElement> &entries) {
+    setEntries(prepare(entries));
+}
+
+void XMLList::setEntries(const Prepared &prepared) {
     // Rows of entries that are gone are removed, matching rows take the new element in place,
     // and newcomers are inserted where the new order puts them. Entries without a usable id, or
     // with an id that repeats, never match.
-    QHash<QString, int> wanted; // id -> position in the new list
-    for (int i = 0; i < entries.size(); ++i) {
-        const QString id = idOf(entries.at(i));
+    const QList<QDomElement> &entries = prepared.entries;
+    const int total = int(entries.size());
+    QHash<QString, int> wanted; // id -> position in the new list, -1 when it repeats
+    wanted.reserve(total);
+    for (int i = 0; i < total; ++i) {
+        const QString &id = prepared.ids.at(i);
         if (id.isEmpty())
             continue;
-        if (wanted.contains(id))
-            wanted[id] = -1;
-        else
+        auto it = wanted.find(id);
+        if (it == wanted.end())
             wanted.insert(id, i);
+        else
+            it.value() = -1;
     }
     const int oldCount = count();
     bool changed = false;
 
-    // 1. Remove rows whose id is not wanted (walk backwards, contiguous runs at once).
-    for (int row = count() - 1; row >= 0;) {
-        auto keep = [&](int r) {
-            const QString id = idOf(m_entries.at(r));
-            return !id.isEmpty() && wanted.value(id, -1) >= 0;
-        };
-        if (keep(row)) {
+    // 1. Each new entry's row, when one is kept for it: the first row listed with its id.
+    QList<int> keptRow(total, -1);
+    QList<bool> keep(oldCount, false);
+    for (int row = 0; row < oldCount; ++row) {
+        const QString &id = m_ids.at(row);
+        if (id.isEmpty())
+            continue;
+        const int target = wanted.value(id, -1);
+        if (target >= 0 && keptRow.at(target) < 0) {
+            keptRow[target] = row;
+            keep[row] = true;
+        }
+    }
+
+    // 2. Rows not kept go, contiguous runs at once (walking backwards keeps rows in place).
+    for (int row = oldCount - 1; row >= 0;) {
+        if (keep.at(row)) {
             --row;
             continue;
         }
         int first = row;
-        while (first > 0 && !keep(first - 1))
+        while (first > 0 && !keep.at(first - 1))
             --first;
-        beginRemoveRows({}, first, row);
-        m_entries.remove(first, row - first + 1);
-        endRemoveRows();
+        dropRows(first, row);
         changed = true;
         row = first - 1;
     }
-    // Ids still listed more than once keep only their first row.
-    {
-        QSet<QString> seen;
-        for (int row = 0; row < count();) {
-            const QString id = idOf(m_entries.at(row));
-            if (seen.contains(id)) {
-                beginRemoveRows({}, row, row);
-                m_entries.removeAt(row);
-                endRemoveRows();
-                changed = true;
-            } else {
-                seen.insert(id);
-                ++row;
-            }
-        }
+    // Kept rows now stand in their old order; `order` gives each one's place in that order.
+    QList<int> order(oldCount, -1);
+    for (int row = 0, k = 0; row < oldCount; ++row) {
+        if (keep.at(row))
+            order[row] = k++;
     }
+    Unplaced unplaced(count());
 
-    // 2. Walk the new order; kept rows move only when the order really changed.
-    for (int target = 0; target < entries.size(); ++target) {
-        const QDomElement &incoming = entries.at(target);
-        const QString id = idOf(incoming);
-        int current = -1;
-        if (!id.isEmpty() && wanted.value(id, -1) == target) {
-            for (int r = target; r < count(); ++r) {
-                if (idOf(m_entries.at(r)) == id) {
-                    current = r;
-                    break;
-                }
-            }
-        }
-        if (current < 0) {
-            beginInsertRows({}, target, target);
-            m_entries.insert(target, incoming);
-            endInsertRows();
+    // 3. Walk the new order: newcomers go in by runs, kept rows move only when the order really
+    // changed, and every kept row takes its new element.
+    QList<int> changedRows;
+    for (int target = 0; target < total;) {
+        if (keptRow.at(target) < 0) {
+            int end = target;
+            while (end < total && keptRow.at(end) < 0)
+                ++end;
+            addRows(target, entries.mid(target, end - target),
+                    prepared.ids.mid(target, end - target),
+                    prepared.prints.mid(target, end - target));
             changed = true;
+            target = end;
             continue;
         }
+        const int k = order.at(keptRow.at(target));
+        const int current = target + unplaced.before(k);
+        unplaced.place(k);
         if (current != target) {
             beginMoveRows({}, current, current, {}, target);
             m_entries.move(current, target);
+            m_ids.move(current, target);
+            m_prints.move(current, target);
             endMoveRows();
             changed = true;
         }
+        const QDomElement &incoming = entries.at(target);
         if (m_entries.at(target) != incoming) {
-            const bool differs = !sameContent(m_entries.at(target), incoming);
+            quint64 before = m_prints.at(target);
+            if (before == 0)
+                before = fingerprint(m_entries.at(target));
+            if (before != prepared.prints.at(target))
+                changedRows.append(target);
+            releaseLater(m_entries.at(target));
             m_entries[target] = incoming;
+            m_ids[target] = prepared.ids.at(target);
+            m_prints[target] = prepared.prints.at(target);
             changed = true;
-            if (differs) {
-                const QModelIndex idx = index(target);
-                emit dataChanged(idx, idx);
-            }
         }
+        ++target;
     }
-    // 3. Anything left beyond the new length (cannot normally happen) goes.
-    if (count() > entries.size()) {
-        beginRemoveRows({}, int(entries.size()), count() - 1);
-        m_entries.resize(entries.size());
-        endRemoveRows();
-        changed = true;
+    // 4. Changed rows are told in runs.
+    for (qsizetype i = 0; i < changedRows.size();) {
+        qsizetype j = i;
+        while (j + 1 < changedRows.size() && changedRows.at(j + 1) == changedRows.at(j) + 1)
+            ++j;
+        emit dataChanged(index(changedRows.at(i)), index(changedRows.at(j)));
+        i = j + 1;
     }
+    scheduleReleases();
     if (count() != oldCount)
         emit countChanged();
     if (changed)
@@ -186,9 +337,7 @@ void XMLList::setEntries(const QList<QDomElement> &entries) {
 }
 
 void XMLList::append(const QDomElement &entry) {
-    beginInsertRows({}, count(), count());
-    m_entries.append(entry);
-    endInsertRows();
+    addRows(count(), {entry}, {idOf(entry)}, {0});
     emit countChanged();
     emit listChanged();
 }
@@ -196,9 +345,8 @@ void XMLList::append(const QDomElement &entry) {
 void XMLList::removeAt(int row) {
     if (row < 0 || row >= count())
         return;
-    beginRemoveRows({}, row, row);
-    m_entries.removeAt(row);
-    endRemoveRows();
+    dropRows(row, row);
+    scheduleReleases();
     emit countChanged();
     emit listChanged();
 }
@@ -215,8 +363,13 @@ void XMLList::clear() {
     if (m_entries.isEmpty())
         return;
     beginResetModel();
+    for (const QDomElement &e : std::as_const(m_entries))
+        releaseLater(e);
     m_entries.clear();
+    m_ids.clear();
+    m_prints.clear();
     endResetModel();
+    scheduleReleases();
     emit countChanged();
     emit listChanged();
 }
@@ -224,6 +377,8 @@ void XMLList::clear() {
 void XMLList::entryChanged(const QDomElement &entry) {
     const int row = indexOf(entry);
     if (row >= 0) {
+        m_ids[row] = idOf(entry);
+        m_prints[row] = 0;
         const QModelIndex idx = index(row);
         emit dataChanged(idx, idx);
     }

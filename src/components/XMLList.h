@@ -9,9 +9,14 @@
 //
 // setEntries() replaces the contents but keeps the row of every entry whose `ID` attribute
 // matches an entry already listed, so an open list keeps its scroll position and selection
-// through every poll; only rows that really come, go or change are reported. Entries edited in
-// place (newMsgArrived, state, ...) are announced with entryChanged(), which tells the rows and
-// every observer of listChanged().
+// through every poll; only rows that really come, go or change are reported, runs of rows
+// together. Entries edited in place (newMsgArrived, state, ...) are announced with
+// entryChanged(), which tells the rows and every observer of listChanged().
+//
+// Whether a kept row changed is judged by a fingerprint of its entry's content (name,
+// attributes, text and children, in depth), taken when the entry is listed; prepare() takes
+// the fingerprints of new entries on any thread, so a large reply costs the event thread little.
+// Replaced entries are let go a few at a time when the event loop is idle.
 class XMLList : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -41,7 +46,19 @@ public:
     // Row of the first entry whose ID text equals id, or -1.
     int indexOfId(const QString &id) const;
 
+    // New entries with what setEntries() needs to know of them. Made by prepare(), on any thread
+    // that may read the entries (they must not change until they are listed).
+    struct Prepared {
+        QList<QDomElement> entries;
+        QStringList ids;
+        QList<quint64> prints;
+    };
+    static Prepared prepare(const QList<QDomElement> &entries);
+    // Fingerprint of an entry's content; entries equal in content have equal fingerprints.
+    static quint64 fingerprint(const QDomElement &entry);
+
     void setEntries(const QList<QDomElement> &entries);
+    void setEntries(const Prepared &prepared);
     void append(const QDomElement &entry);
     void removeAt(int row);
     bool remove(const QDomElement &entry);
@@ -57,11 +74,20 @@ public:
 
     Q_INVOKABLE QVariantMap get(int row) const;
 
+    // Replaced entries not let go yet (all lists together).
+    static int pendingReleases();
+
 signals:
     void countChanged();
     // Any change at all: entries added, removed, replaced or changed in place.
     void listChanged();
 
 private:
+    void addRows(int row, const QList<QDomElement> &entries, const QStringList &ids,
+                 const QList<quint64> &prints);
+    void dropRows(int first, int last);
+
     QList<QDomElement> m_entries;
+    QStringList m_ids;       // each row's ID as listed (refreshed by entryChanged)
+    QList<quint64> m_prints; // each row's fingerprint as listed; 0 when not known
 };

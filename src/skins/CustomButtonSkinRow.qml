@@ -15,6 +15,16 @@ Button {
     property real faceCornerSize: 2
 
     Material.foreground: "#FFFFFF"
+
+    // The ordinary face, flat: drawn without an offscreen layer for a shadow, which would make
+    // every new row in a list costly to build and to draw.
+    background: Rectangle {
+        implicitWidth: 64
+        implicitHeight: control.Material.buttonHeight
+        radius: control.faceCornerSize
+        color: !control.enabled ? control.Material.buttonDisabledColor
+                                : control.Material.buttonColor
+    }
     font.family: "RobotoBold"
     font.bold: true
     font.capitalization: Font.MixedCase

@@ -1,6 +1,7 @@
 #include "Fonts.h"
 
 #include <QFontDatabase>
+#include <QResource>
 
 namespace {
 const char *const kFontFiles[] = {
@@ -32,8 +33,15 @@ QStringList Fonts::registerEmbedded() {
     static const QStringList registered = [] {
         QStringList families;
         for (const char *file : kFontFiles) {
+            const QString path = QStringLiteral(":/fonts/") + QLatin1String(file);
+            // Read in place from the executable, where the resource stays for the whole run:
+            // only the parts of the font that are used are ever touched.
+            const QResource resource(path);
             const int id =
-                QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/") + QLatin1String(file));
+                resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression
+                    ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                          reinterpret_cast<const char *>(resource.data()), resource.size()))
+                    : QFontDatabase::addApplicationFont(path);
             for (const QString &family : QFontDatabase::applicationFontFamilies(id)) {
                 if (!families.contains(family))
                     families.append(family);

@@ -14,17 +14,22 @@
 namespace {
 using Result = void (HttpRespHandlers::*)(const QDomDocument &);
 using Fault = void (HttpRespHandlers::*)(const QString &);
+using MakePreparer = ReplyPreparer (HttpRespHandlers::*)();
 
 // One sender and one handler object per request; the handler object lives until one of its
-// handlers has run.
+// handlers has run. A kind with a preparer has it made now, as the request goes out.
 void send(const QString &script, const FormFields &fields, Result onResult, Fault onFault,
-          double uniqueId = 0) {
+          double uniqueId = 0, MakePreparer makePreparer = nullptr) {
     auto handlers = std::make_shared<HttpRespHandlers>(uniqueId);
+    ReplyPreparer prepare;
+    if (makePreparer)
+        prepare = ((*handlers).*makePreparer)();
     HttpReqHandler sender;
     sender.invokeHttpService(
         Utility::serviceUrl(script), Constants::HTTP_POST, fields,
         [handlers, onResult](const QDomDocument &reply) { ((*handlers).*onResult)(reply); },
-        [handlers, onFault](const QString &fault) { ((*handlers).*onFault)(fault); });
+        [handlers, onFault](const QString &fault) { ((*handlers).*onFault)(fault); },
+        std::move(prepare));
 }
 
 UserSettings *settings() {
@@ -77,10 +82,12 @@ void Utility::sendUsersRequest(const QString &action) {
         const QString &action;
         Result onResult;
         Fault onFault;
+        MakePreparer makePreparer = nullptr;
     };
     static const QString poll;
     const Pair pairs[] = {
-        {poll, &HttpRespHandlers::usersResultHandler, &HttpRespHandlers::usersFaultHandler},
+        {poll, &HttpRespHandlers::usersResultHandler, &HttpRespHandlers::usersFaultHandler,
+         &HttpRespHandlers::usersPreparer},
         {Constants::SERVER_SERVICE_USERS_ACTION_ONLINE, &HttpRespHandlers::usersOnlineResultHandler,
          &HttpRespHandlers::usersOnlineFaultHandler},
         {Constants::SERVER_SERVICE_USERS_ACTION_OFFLINE,
@@ -103,7 +110,8 @@ void Utility::sendUsersRequest(const QString &action) {
                 {QStringLiteral("TRANSFER"), QString()},
                 {QStringLiteral("OPERATORID"), operatorId()},
             };
-            send(Constants::SERVER_SERVICES_USERS_PATH, fields, pair.onResult, pair.onFault);
+            send(Constants::SERVER_SERVICES_USERS_PATH, fields, pair.onResult, pair.onFault, 0,
+                 pair.makePreparer);
             return;
         }
     }
@@ -121,7 +129,8 @@ void Utility::sendVisitorsTrackingRequest() {
     };
     send(Constants::SERVER_SERVICES_VISITORS_PATH, fields,
          &HttpRespHandlers::visitorsTrackingResultHandler,
-         &HttpRespHandlers::visitorsTrackingFaultHandler);
+         &HttpRespHandlers::visitorsTrackingFaultHandler, 0,
+         &HttpRespHandlers::visitorsTrackingPreparer);
 }
 
 void Utility::sendInvitationToAllRequest(const FormFields &fields) {

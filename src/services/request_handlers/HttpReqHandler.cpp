@@ -1,5 +1,8 @@
 #include "HttpReqHandler.h"
 
+#include "ReplyQueue.h"
+#include "ReplyScan.h"
+
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
@@ -96,6 +99,18 @@ void normalise(QDomNode root) {
     }
 }
 
+// What a document needs when its text is known to be trimmed already: no instruction (the XML
+// declaration) or comment beside the root.
+void dropTopLevelMarkup(QDomDocument &document) {
+    QDomNode child = document.firstChild();
+    while (!child.isNull()) {
+        const QDomNode next = child.nextSibling();
+        if (child.isProcessingInstruction() || child.isComment())
+            document.removeChild(child);
+        child = next;
+    }
+}
+
 QString describeFailure(QNetworkReply *reply) {
     if (reply->error() == QNetworkReply::OperationCanceledError)
         return QStringLiteral("The server did not answer in time.");
@@ -166,12 +181,39 @@ bool HttpReqHandler::parseReply(const QByteArray &body, QDomDocument *document, 
         *error = QStringLiteral("The server's reply is too large.");
         return false;
     }
-    if (!withinLimits(body, error))
+    // A plain UTF-8 reply (what servers send) is checked by a quick look at its bytes, and its
+    // text trimmed before parsing; anything else takes the full reader pass and a walk over the
+    // parsed document.
+    const ReplyScan scan = ReplyScan::of(body);
+    QByteArray trimmed;
+    bool walkDocument = true;
+    if (scan.exact) {
+        if (scan.depth > MAX_REPLY_DEPTH) {
+            *error = QStringLiteral("The server's reply is nested too deeply.");
+            return false;
+        }
+        if (scan.elements > MAX_REPLY_ELEMENTS) {
+            *error = QStringLiteral("The server's reply has too many elements.");
+            return false;
+        }
+        if (!scan.markup) {
+            if (scan.edgeSpace)
+                trimmed = ReplyScan::trimmedText(body);
+            walkDocument = scan.edgeSpace && trimmed.isEmpty();
+        }
+    } else if (!withinLimits(body, error)) {
         return false;
+    }
     QString message;
     int line = 0;
     int column = 0;
-    if (!document->setContent(body, true, &message, &line, &column)) {
+    bool parsed =
+        document->setContent(trimmed.isEmpty() ? body : trimmed, true, &message, &line, &column);
+    if (!parsed && !trimmed.isEmpty()) { // described by the body as it came
+        parsed = document->setContent(body, true, &message, &line, &column);
+        walkDocument = true;
+    }
+    if (!parsed) {
         *document = QDomDocument();
         *error =
             QStringLiteral("The server's reply is not well-formed XML (line %1, column %2: %3)")
@@ -180,13 +222,22 @@ bool HttpReqHandler::parseReply(const QByteArray &body, QDomDocument *document, 
                 .arg(message);
         return false;
     }
-    normalise(*document);
+    if (walkDocument)
+        normalise(*document);
+    else
+        dropTopLevelMarkup(*document);
     return true;
+}
+
+void HttpReqHandler::deliverReply(const QByteArray &body, ResultHandler resultHandler,
+                                  FaultHandler faultHandler, ReplyPreparer prepare) {
+    ReplyQueue::instance()->deliver(body, std::move(resultHandler), std::move(faultHandler),
+                                    std::move(prepare));
 }
 
 void HttpReqHandler::invokeHttpService(const QString &url, const QString &method,
                                        const FormFields &fields, ResultHandler resultHandler,
-                                       FaultHandler faultHandler) {
+                                       FaultHandler faultHandler, ReplyPreparer prepare) {
     if (url.isEmpty() || method.isEmpty() || !resultHandler || !faultHandler)
         return;
 
@@ -235,14 +286,20 @@ void HttpReqHandler::invokeHttpService(const QString &url, const QString &method
     QObject::connect(
         reply, &QNetworkReply::finished, reply,
         [reply, state, url, serial, resultHandler = std::move(resultHandler),
-         faultHandler = std::move(faultHandler)] {
+         faultHandler = std::move(faultHandler), prepare = std::move(prepare)] {
             reply->deleteLater();
             if (state->done)
                 return;
             state->done = true;
-            const auto fault = [&](const QString &description) {
+            // The observer hears the outcome just before its handler runs, which for a large
+            // reply is after it has been parsed on the worker.
+            FaultHandler toldFault = [url, serial, faultHandler](const QString &description) {
                 tell(ExchangeEvent::Kind::Fault, serial, url, description);
                 faultHandler(description);
+            };
+            ReplyQueue *queue = ReplyQueue::instance();
+            const auto fault = [&](const QString &description) {
+                queue->deliverFault(description, toldFault);
             };
             if (state->tooLarge) {
                 fault(QStringLiteral("The server's reply is too large."));
@@ -266,13 +323,10 @@ void HttpReqHandler::invokeHttpService(const QString &url, const QString &method
                 fault(QStringLiteral("The server answered with HTTP status %1.").arg(status));
                 return;
             }
-            QDomDocument document;
-            QString error;
-            if (!parseReply(reply->readAll(), &document, &error)) {
-                fault(error);
-                return;
-            }
-            tell(ExchangeEvent::Kind::Result, serial, url);
-            resultHandler(document);
+            ResultHandler toldResult = [url, serial, resultHandler](const QDomDocument &document) {
+                tell(ExchangeEvent::Kind::Result, serial, url);
+                resultHandler(document);
+            };
+            queue->deliver(reply->readAll(), std::move(toldResult), std::move(toldFault), prepare);
         });
 }

@@ -15,6 +15,10 @@ class QNetworkAccessManager;
 using FormFields = QList<QPair<QString, QVariant>>;
 using ResultHandler = std::function<void(const QDomDocument &reply)>;
 using FaultHandler = std::function<void(const QString &description)>;
+// Work on a parsed reply that needs nothing but the reply, done before its result handler runs
+// and, for a large reply, off the event thread: it must touch nothing else that the event thread
+// uses.
+using ReplyPreparer = std::function<void(QDomDocument &reply)>;
 // What an observer of the exchange hears: each request when it is sent, and its outcome just
 // before its handler runs. `serial` ties the two together.
 struct ExchangeEvent {
@@ -28,7 +32,9 @@ struct ExchangeEvent {
 using ExchangeObserver = std::function<void(const ExchangeEvent &event)>;
 
 // Sends one request: a POST of form fields, the reply parsed as XML and handed to the result
-// handler, or the failure to the fault handler (at most one of them runs, once, later).
+// handler, or the failure to the fault handler (at most one of them runs, once, later, on the
+// event thread). Replies and failures reach their handlers in the order they arrive; a large
+// reply is parsed off the event thread meanwhile.
 class HttpReqHandler {
 public:
     // The one network access manager of the run (made at first use unless set).
@@ -47,7 +53,11 @@ public:
     static constexpr int MAX_REPLY_DEPTH = 256;
 
     void invokeHttpService(const QString &url, const QString &method, const FormFields &fields,
-                           ResultHandler resultHandler, FaultHandler faultHandler);
+                           ResultHandler resultHandler, FaultHandler faultHandler,
+                           ReplyPreparer prepare = {});
+    // A reply body that has arrived, on its way to its handlers as invokeHttpService hands it.
+    static void deliverReply(const QByteArray &body, ResultHandler resultHandler,
+                             FaultHandler faultHandler, ReplyPreparer prepare = {});
 
     // The application/x-www-form-urlencoded body of the fields (UTF-8, every byte outside
     // A-Z a-z 0-9 - . _ ~ percent-encoded, '+' included).

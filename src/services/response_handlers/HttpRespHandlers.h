@@ -1,7 +1,10 @@
 #pragma once
 
+#include "HttpReqHandler.h"
+
 #include <QDomDocument>
 #include <QString>
+#include <memory>
 
 // The reply handlers, one pair per request kind; a new instance per request.
 class HttpRespHandlers {
@@ -26,6 +29,12 @@ public:
     void usersAwayResultHandler(const QDomDocument &reply);
     void usersAwayFaultHandler(const QString &fault);
 
+    // Made on the event thread when the request is sent: the part of its reply's handling that
+    // needs nothing but the reply, done before the result handler runs (off the event thread
+    // for a large reply). The result handler does it itself when it was not done.
+    ReplyPreparer usersPreparer();
+    ReplyPreparer visitorsTrackingPreparer();
+
     void usersResultHandler(const QDomDocument &reply);
     void usersFaultHandler(const QString &fault);
 
@@ -47,4 +56,10 @@ public:
     void chatReceivedFaultHandler(const QString &fault);
     void terminateChatSessionResultHandler(const QDomDocument &reply);
     void terminateChatSessionFaultHandler(const QString &fault);
+
+    // What a preparer did, for its result handler.
+    struct Prepared;
+
+private:
+    std::shared_ptr<Prepared> m_prepared;
 };

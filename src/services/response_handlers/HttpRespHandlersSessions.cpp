@@ -1,4 +1,5 @@
 #include "HttpRespHandlers.h"
+#include "HttpRespHandlersPrepared.h"
 
 #include "ChatTimer.h"
 #include "ConvoloMobile.h"
@@ -27,6 +28,20 @@ QList<QDomElement> groupEntries(const QDomElement &root, const QString &group) {
     return out;
 }
 
+// The four groups of a users reply as the lists take them, every chat in progress unflagged.
+// Touches the reply alone, so it may run off the event thread.
+void prepareUsers(const QDomDocument &reply, HttpRespHandlers::Prepared *prepared) {
+    const QDomElement root = reply.documentElement();
+    const QList<QDomElement> incoming = groupEntries(root, QStringLiteral("Online"));
+    for (const QDomElement &entry : incoming)
+        setNewMsgArrived(entry, false);
+    prepared->agents = XMLList::prepare(groupEntries(root, QStringLiteral("Staff")));
+    prepared->waiting = XMLList::prepare(groupEntries(root, QStringLiteral("Pending")));
+    prepared->online = XMLList::prepare(incoming);
+    prepared->transferred = XMLList::prepare(groupEntries(root, QStringLiteral("Transferred")));
+    prepared->done = true;
+}
+
 // A background timer for a chat that has none: class default interval, from message 1.
 void startBackgroundTimer(const QDomElement &entry) {
     ConvoloMobile *app = ConvoloMobile::instance();
@@ -46,36 +61,46 @@ void startBackgroundTimer(const QDomElement &entry) {
 }
 } // namespace
 
+ReplyPreparer HttpRespHandlers::usersPreparer() {
+    m_prepared = std::make_shared<Prepared>();
+    return [prepared = m_prepared](QDomDocument &reply) { prepareUsers(reply, prepared.get()); };
+}
+
 void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
     ConvoloMobile *app = ConvoloMobile::instance();
     DBManager *db = DBManager::getInstance();
-    const QDomElement root = reply.documentElement();
     XMLList *online = app->onlineVisitorsXMLList();
+    // 3. (done beforehand, or now) Every chat in progress starts unflagged.
+    std::shared_ptr<Prepared> prepared = std::move(m_prepared);
+    if (!prepared || !prepared->done) {
+        prepared = std::make_shared<Prepared>();
+        prepareUsers(reply, prepared.get());
+    }
 
     // 1-2. Agents and waiting requests.
-    app->agentsXMLList()->setEntries(groupEntries(root, QStringLiteral("Staff")));
-    app->waitingVisitorsXMLList()->setEntries(groupEntries(root, QStringLiteral("Pending")));
-
-    // 3. Every chat in progress starts unflagged.
-    const QList<QDomElement> incoming = groupEntries(root, QStringLiteral("Online"));
-    for (const QDomElement &entry : incoming)
-        setNewMsgArrived(entry, false);
+    app->agentsXMLList()->setEntries(prepared->agents);
+    app->waitingVisitorsXMLList()->setEntries(prepared->waiting);
 
     // 4. (The first poll of a run is no special case below: every chat without a timer gets
     // one, whichever reply first lists it.)
 
     // 5. Flags carry over to the same chats; a flagged chat that is gone loses its stored flag.
+    XMLList::Prepared &incoming = prepared->online;
+    QMultiHash<QString, int> incomingById;
+    for (int i = 0; i < incoming.ids.size(); ++i)
+        incomingById.insert(incoming.ids.at(i), i);
     bool carried = false;
     for (const QDomElement &previous : online->entries()) {
         if (!newMsgArrived(previous))
             continue;
-        const QString id = idText(previous);
         bool found = false;
-        for (const QDomElement &entry : incoming) {
-            if (idText(entry) == id) {
-                setNewMsgArrived(entry, true);
-                found = true;
-            }
+        const QString id = idText(previous);
+        for (auto it = incomingById.constFind(id); it != incomingById.cend() && it.key() == id;
+             ++it) {
+            const QDomElement &entry = incoming.entries.at(it.value());
+            setNewMsgArrived(entry, true);
+            incoming.prints[it.value()] = XMLList::fingerprint(entry);
+            found = true;
         }
         if (found)
             carried = true;
@@ -123,8 +148,7 @@ void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
     }
 
     // 9. Transferred chats.
-    app->transferredVisitorsXMLList()->setEntries(
-        groupEntries(root, QStringLiteral("Transferred")));
+    app->transferredVisitorsXMLList()->setEntries(prepared->transferred);
 
     // 10. An explicit refresh is done: polling resumes (at once) from this reply.
     if (app->isUsersAPICalledExplicitly()) {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QMutex>
+#include <QString>
+#include <QThread>
+
+class QTcpServer;
+
+// A chat server on loopback for the benchmarks, answering on a thread of its own so that serving
+// a large reply costs the console's event thread nothing. Every script answers with the body set
+// for it ("<response/>" unless set).
+class BenchServer {
+public:
+    BenchServer();
+    ~BenchServer();
+
+    // "http://127.0.0.1:<port>/"
+    QString url() const;
+    void setReply(const QString &script, const QByteArray &body);
+    QByteArray reply(const QString &script) const;
+
+private:
+    QThread m_thread;
+    QObject *m_context = nullptr; // lives on m_thread
+    QTcpServer *m_server = nullptr;
+    quint16 m_port = 0;
+    mutable QMutex m_mutex;
+    QHash<QString, QByteArray> m_replies;
+};

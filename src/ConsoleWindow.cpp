@@ -1,0 +1,40 @@
+#include "ConsoleWindow.h"
+
+#include "ConvoloMobile.h"
+#include "Fonts.h"
+#include "RefusingNetworkAccess.h"
+#include "ResourceManager.h"
+#include "RuntimeProbe.h"
+
+#include <QQmlApplicationEngine>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+void ConsoleWindow::tuneAllocator() {
+#ifdef __GLIBC__
+    // A large reply is built on a worker and its entries are let go on the event thread, a
+    // slice at a time. With the allocator's fast bins every freed node waited there until one
+    // late free merged them all in one go: tens of milliseconds for 10,000 visitors on the event
+    // thread. Without them each slice gives its memory back as it goes.
+    mallopt(M_MXFAST, 0);
+#endif
+}
+
+bool ConsoleWindow::load(QQmlApplicationEngine &engine) {
+    Fonts::registerEmbedded();
+    // Nothing in the screens fetches anything.
+    static RefusingNetworkAccessManagerFactory refusing;
+    engine.setNetworkAccessManagerFactory(&refusing);
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+
+    ConvoloMobile *convolo = ConvoloMobile::instance();
+    convolo->resManager()->setEngine(&engine);
+    // The first screen is built before the window loads, so its locale is in place.
+    convolo->start();
+    // Off unless CONVOLO_PROBE is set (see RuntimeProbe.h).
+    RuntimeProbe::installFromEnvironment();
+
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Convolo/MainWindow.qml")));
+    return !engine.rootObjects().isEmpty();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+
+// A quick look at a reply's bytes before the document parser sees them: how deep and how many
+// elements, and whether the parsed text will need trimming. Exact for UTF-8 replies without a
+// document type declaration, which is every reply a chat server sends; anything else is left to
+// the full checks (`exact` false).
+struct ReplyScan {
+    bool exact = false;     // the figures below can be relied on
+    int depth = 0;          // deepest element nesting
+    qint64 elements = 0;    // start tags
+    bool markup = false;    // comments, CDATA sections or instructions inside the root
+    bool edgeSpace = false; // some text begins or ends with white space
+
+    static ReplyScan of(const QByteArray &body);
+    // The body with the white space at both ends of every text run removed, as trimming each
+    // parsed text node would; only for an exact scan without markup. Empty when a run's edge is
+    // a character reference (decoding is left to the parser and the full trimming).
+    static QByteArray trimmedText(const QByteArray &body);
+};

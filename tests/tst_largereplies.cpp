@@ -1,0 +1,149 @@
+#include "ConvoloManager.h"
+#include "ConvoloMobile.h"
+#include "DBManager.h"
+#include "RecordingServer.h"
+#include "ResourceManager.h"
+#include "SessionsViewEntry.h"
+#include "TestEnv.h"
+#include "UserSettings.h"
+#include "Utility.h"
+#include "XMLList.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// Replies of a busy site through the real requests: a large one is read and prepared off the
+// event thread, and the lists end up as a small one would leave them.
+class TestLargeReplies : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<RecordingServer> m_server;
+
+    static ConvoloMobile *app() { return ConvoloMobile::instance(); }
+    static QString text(const char *key) {
+        return app()->resManager()->getString(QStringLiteral("resources"),
+                                              QString::fromLatin1(key));
+    }
+    // A tracking reply of `count` visitors; the visitor with id `special` has the given Active
+    // attribute and times.
+    static QByteArray visitors(int count, const QByteArray &specialActive = "Active=\"5\"") {
+        QByteArray body = "<?xml version=\"1.0\"?>\n<Visitors>\n";
+        for (int i = 1; i <= count; ++i) {
+            body += "  <Visitor ID=\"" + QByteArray::number(i) + "\" " +
+                    (i == 2 ? specialActive : QByteArray("Active=\"\"")) + ">\n    <TimeOnPage>" +
+                    QByteArray::number(i == 2 ? 3661 : 75) +
+                    "</TimeOnPage>\n    <TimeOnSite>90061</TimeOnSite>\n"
+                    "    <CurrentPageTitle>Trail runners &amp; more</CurrentPageTitle>\n"
+                    "  </Visitor>\n";
+        }
+        return body + "</Visitors>\n";
+    }
+    static QByteArray users(int agents, const QList<int> &online) {
+        QByteArray body = "<Users><Staff>";
+        for (int i = 1; i <= agents; ++i)
+            body += "<User ID=\"" + QByteArray::number(i) + "\">Agent " + QByteArray::number(i) +
+                    "</User>";
+        body += "</Staff><Online>";
+        for (int id : online)
+            body += "<User ID=\"" + QByteArray::number(id) + "\"><language>en</language>Chat " +
+                    QByteArray::number(id) + "</User>";
+        return body + "</Online></Users>";
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void init() {
+        TestEnv::resetSingletons();
+        DBManager::getInstance()->setDatabaseDirectory(m_dir.path());
+        app()->resManager()->setLocale(QStringLiteral("en_US"));
+        m_server = std::make_unique<RecordingServer>();
+        UserSettings *settings = ConvoloManager::userSettings();
+        settings->setServerURL(m_server->url());
+        settings->setServerPath(QStringLiteral("chat/"));
+        ConvoloManager::getInstance()->setOperatorId(12);
+    }
+    void cleanup() {
+        m_server.reset();
+        TestEnv::resetSingletons();
+    }
+
+    // The same visitors whether the reply is small (read at once) or large (read by a worker).
+    void visitorsCompletedAtAnySize_data() {
+        QTest::addColumn<int>("count");
+        QTest::newRow("small") << 3;
+        QTest::newRow("large") << 2000;
+    }
+    void visitorsCompletedAtAnySize() {
+        QFETCH(int, count);
+        const QByteArray body = visitors(count);
+        QVERIFY(count < 10 || body.size() > 64 * 1024);
+        m_server->queueReply(QStringLiteral("visitors.php"), RecordingServer::Reply::xml(body));
+        Utility::sendVisitorsTrackingRequest();
+        XMLList *list = app()->visitorsXMLList();
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), count, 20000);
+        const QVariantMap second = list->get(1);
+        QCOMPARE(second.value(QStringLiteral("state")).toString(),
+                 text("VISITOR_TRACKING_STATE_CHATTING"));
+        QCOMPARE(second.value(QStringLiteral("FormattedTimeOnPage")).toString(),
+                 QStringLiteral("01:01:01"));
+        QCOMPARE(second.value(QStringLiteral("FormattedTimeOnSite")).toString(),
+                 QStringLiteral("01:01:01"));
+        const QVariantMap last = list->get(count - 1);
+        QCOMPARE(last.value(QStringLiteral("state")).toString(),
+                 text("VISITOR_TRACKING_STATE_BROWSING"));
+        QCOMPARE(last.value(QStringLiteral("FormattedTimeOnPage")).toString(),
+                 QStringLiteral("00:01:15"));
+        QCOMPARE(last.value(QStringLiteral("CurrentPageTitle")).toString(),
+                 QStringLiteral("Trail runners & more"));
+    }
+
+    // The language changes while a large reply is on its way: its states are in the language
+    // of the moment it is handled, not of the moment it was asked for.
+    void visitorStatesFollowTheLanguageOfTheMoment() {
+        m_server->queueReply(QStringLiteral("visitors.php"),
+                             RecordingServer::Reply::xml(visitors(2000)).withDelay(300));
+        Utility::sendVisitorsTrackingRequest();
+        QVERIFY(m_server->waitForRequest(QStringLiteral("visitors.php")));
+        app()->resManager()->setLocale(QStringLiteral("es_ES"));
+        const QString chatting = text("VISITOR_TRACKING_STATE_CHATTING");
+        QTRY_COMPARE_WITH_TIMEOUT(app()->visitorsXMLList()->count(), 2000, 20000);
+        QCOMPARE(app()->visitorsXMLList()->get(1).value(QStringLiteral("state")).toString(),
+                 chatting);
+        app()->resManager()->setLocale(QStringLiteral("en_US"));
+        QVERIFY(chatting != text("VISITOR_TRACKING_STATE_CHATTING"));
+    }
+
+    // A flagged chat keeps its flag through a large users reply, and its row says so.
+    void flagCarriesOverThroughALargeReply() {
+        m_server->queueReply(QStringLiteral("users.php"),
+                             RecordingServer::Reply::xml(users(3, {41, 42})));
+        Utility::sendUsersRequest();
+        XMLList *online = app()->onlineVisitorsXMLList();
+        QTRY_COMPARE_WITH_TIMEOUT(online->count(), 2, 10000);
+        QDomElement flagged = online->at(1);
+        QVERIFY(SessionEntry::setNewMsgArrived(flagged, true));
+        online->entryChanged(flagged);
+        QVERIFY(app()->newMsgArrivedIconVisibilityFlag());
+
+        const QByteArray large = users(3000, {40, 41, 42});
+        QVERIFY(large.size() > 64 * 1024);
+        m_server->queueReply(QStringLiteral("users.php"), RecordingServer::Reply::xml(large));
+        QSignalSpy rows(online, &QAbstractItemModel::dataChanged);
+        Utility::sendUsersRequest();
+        QTRY_COMPARE_WITH_TIMEOUT(app()->agentsXMLList()->count(), 3000, 20000);
+        QCOMPARE(online->count(), 3);
+        QCOMPARE(online->get(2).value(QStringLiteral("newMsgArrived")).toString(),
+                 QStringLiteral("true"));
+        QCOMPARE(online->get(1).value(QStringLiteral("newMsgArrived")).toString(),
+                 QStringLiteral("false"));
+        QVERIFY(app()->newMsgArrivedIconVisibilityFlag());
+        // The flagged row took a new element with the same content: nothing to tell.
+        for (const auto &args : rows)
+            QVERIFY(args.at(0).toModelIndex().row() != 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLargeReplies)
+#include "tst_largereplies.moc"
