@@ -484,6 +484,37 @@ private slots:
         QCOMPARE(client.poll(chatId, QStringLiteral("1")).status, 200);
     }
 
+    // A visitor whose operator says nothing asks once whether anybody is there, then leaves.
+    void visitorLeftAloneNudgesOnce() {
+        Client client(m_base);
+        QCOMPARE(client.login().status, 200);
+        const QDomElement waiting = client.waitForEntry(QStringLiteral("Pending"),
+                                                        [](const QDomElement &) { return true; });
+        QVERIFY(!waiting.isNull());
+        const QString chatId = waiting.attribute(QStringLiteral("ID"));
+        const QString name = ownText(waiting);
+        QCOMPARE(client.chatAction(QStringLiteral("Accept"), chatId).status, 200);
+
+        // 240 simulated seconds of silence: 12 s at the test's speed.
+        QStringList said;
+        QString cursor = QStringLiteral("1");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const Reply next = client.poll(chatId, cursor);
+                if (next.status != 200)
+                    return false;
+                for (const QDomElement &m : elements(next.root(), QStringLiteral("Message"), true))
+                    if (m.attribute(QStringLiteral("Username")) == name)
+                        said << ownText(m);
+                cursor = next.root().attribute(QStringLiteral("ID"));
+                return next.root().attributeNS(QStringLiteral("urn:convolo-demo:chat"),
+                                               QStringLiteral("Status")) == u"Closed";
+            }(),
+            40000);
+        QCOMPARE(said.count(QStringLiteral("Hello? Is anybody there?")), 1);
+        QCOMPARE(said.last(), QStringLiteral("I have to go now. Bye."));
+    }
+
     void actionsOnChatsNotHeld_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("unknownChat");
