@@ -47,6 +47,7 @@ ApplicationWindow {
                 text: window.activeView ? window.activeView.title : ""
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
+                maximumLineCount: 1
                 font.pixelSize: 18
             }
             Image {

@@ -4,6 +4,7 @@
 // them, and keep a picture of what it shows under the build tree.
 
 #include "ConvoloMobile.h"
+#include "RefusingNetworkAccess.h"
 #include "ResourceManager.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,8 @@ public:
     // Loads the main window over whatever the application's stack holds.
     bool load() {
         m_engine = std::make_unique<QQmlApplicationEngine>();
+        // As the console's own window: the engine fetches nothing.
+        m_engine->setNetworkAccessManagerFactory(&m_refusing);
         m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         ConvoloMobile::instance()->resManager()->setEngine(m_engine.get());
         m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Convolo/MainWindow.qml")));
@@ -41,6 +44,7 @@ public:
     }
 
     QQuickWindow *window() const { return m_window; }
+    QQmlApplicationEngine *engine() const { return m_engine.get(); }
 
     // Waits until the screen stack's mirror has finished its transition.
     bool settle() const {
@@ -95,6 +99,7 @@ private:
             collect(child, name, found);
     }
 
+    RefusingNetworkAccessManagerFactory m_refusing; // outlives the engine
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "ChatView.h"
 #include "ChatsFixture.h"
 
+#include <QFile>
 #include <QPointer>
 
 Q_DECLARE_METATYPE(RecordingServer::Reply)
@@ -56,6 +57,15 @@ private slots:
             << "listed"
             << "58"
             << "false" << false;
+        // "nan" and "inf" read as numbers, but no cursor can be one.
+        QTest::newRow("ID nan and a message")
+            << ChatsFixture::chatXml("12", "nan", {"Bob||hello"}) << "listed"
+            << "1"
+            << "true" << true;
+        QTest::newRow("ID inf and a message")
+            << ChatsFixture::chatXml("12", "inf", {"Bob||hello"}) << "listed"
+            << "1"
+            << "true" << true;
         QTest::newRow("a reply naming no chat")
             << ChatsFixture::chatXml(QString(), "57", {"Bob||hello"}) << "listed"
             << "1"
@@ -95,6 +105,32 @@ private slots:
         timer->setTickInterval(100);
         QVERIFY(f.waitForChatPoll("12", 2));
         QCOMPARE(f.chatPolls("12").at(1).field("MESSAGE"), cursor);
+    }
+
+    // A flagged chat is stored once: its further messages leave the file alone, as every write
+    // syncs the disk (with a chat in progress, the background polls bring message after message).
+    void flaggedChatStoredOnce() {
+        const auto changeCounter = [this] {
+            // Bytes 24 to 27 of an SQLite file count the transactions that changed it.
+            QFile file(f.db()->databasePath());
+            return file.open(QIODevice::ReadOnly) ? file.read(28).mid(24) : QByteArray();
+        };
+        f.server->setDefaultReply(
+            QStringLiteral("chat.php"),
+            RecordingServer::Reply::xml(f.chatXml("12", "57", {"Bob||hello", "Bob||there?"})));
+        f.usersReply(f.usersXml({"12:Bob"}));
+        ChatTimer *timer = f.timers().value(12);
+        QVERIFY(f.waitForChatPoll("12"));
+        QTRY_VERIFY(f.db()->getNewMsgArrivedForVisitor(12));
+        const QByteArray counter = changeCounter();
+        QCOMPARE(counter.size(), 4);
+
+        timer->setTickInterval(100);
+        QVERIFY(f.waitForChatPoll("12", 4));
+        QTRY_VERIFY(timer->isRequestCompleted());
+        QCOMPARE(f.flags(), QStringList{"12=true"});
+        QCOMPARE(changeCounter().toHex(), counter.toHex());
+        QVERIFY(f.db()->getNewMsgArrivedForVisitor(12));
     }
 
     // A failed poll frees the timer and the next one asks for the same messages again.

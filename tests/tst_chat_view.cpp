@@ -208,10 +208,10 @@ private slots:
         for (const QByteArray &reply :
              {f.chatXml("31", "5", {"Eve||one", "Ann||two"}), f.chatXml("31", "0"),
               f.chatXml("31", QString(), {"Eve||three"}), f.chatXml("31", "x"),
-              f.chatXml("31", "9", {"Eve||four"})})
+              f.chatXml("31", "nan"), f.chatXml("31", "-inf"), f.chatXml("31", "9", {"Eve||four"})})
             f.server->queueReply(QStringLiteral("chat.php"), RecordingServer::Reply::xml(reply));
         ChatView *view = openChat(loneEntry("<User ID=\"31\">Eve</User>"));
-        for (int poll = 2; poll <= 6; ++poll) {
+        for (int poll = 2; poll <= 8; ++poll) {
             QVERIFY(answered(view));
             view->chatTimer()->onTick();
             QVERIFY(f.waitForChatPoll("31", poll));
@@ -219,7 +219,7 @@ private slots:
         QStringList messages;
         for (const auto &r : f.chatPolls("31"))
             messages << r.field("MESSAGE");
-        QCOMPARE(messages, (QStringList{"1", "5", "5", "5", "5", "9"}));
+        QCOMPARE(messages, (QStringList{"1", "5", "5", "5", "5", "5", "5", "9"}));
         QCOMPARE(view->chatHistory()->text(),
                  QStringLiteral("Eve : one\nAnn : two\nEve : three\nEve : four\n"));
     }

@@ -1,6 +1,7 @@
 #include <QCryptographicHash>
 #include <QDomDocument>
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
@@ -483,6 +484,37 @@ private slots:
         QCOMPARE(client.poll(chatId, QStringLiteral("1")).status, 200);
     }
 
+    // A visitor whose operator says nothing asks once whether anybody is there, then leaves.
+    void visitorLeftAloneNudgesOnce() {
+        Client client(m_base);
+        QCOMPARE(client.login().status, 200);
+        const QDomElement waiting = client.waitForEntry(QStringLiteral("Pending"),
+                                                        [](const QDomElement &) { return true; });
+        QVERIFY(!waiting.isNull());
+        const QString chatId = waiting.attribute(QStringLiteral("ID"));
+        const QString name = ownText(waiting);
+        QCOMPARE(client.chatAction(QStringLiteral("Accept"), chatId).status, 200);
+
+        // 240 simulated seconds of silence: 12 s at the test's speed.
+        QStringList said;
+        QString cursor = QStringLiteral("1");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const Reply next = client.poll(chatId, cursor);
+                if (next.status != 200)
+                    return false;
+                for (const QDomElement &m : elements(next.root(), QStringLiteral("Message"), true))
+                    if (m.attribute(QStringLiteral("Username")) == name)
+                        said << ownText(m);
+                cursor = next.root().attribute(QStringLiteral("ID"));
+                return next.root().attributeNS(QStringLiteral("urn:convolo-demo:chat"),
+                                               QStringLiteral("Status")) == u"Closed";
+            }(),
+            40000);
+        QCOMPARE(said.count(QStringLiteral("Hello? Is anybody there?")), 1);
+        QCOMPARE(said.last(), QStringLiteral("I have to go now. Bye."));
+    }
+
     void actionsOnChatsNotHeld_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("unknownChat");
@@ -638,10 +670,12 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString db = dir.filePath(QStringLiteral("convolo-mobile/convolo.db"));
-        const auto prefill = [&](const QStringList &extra) {
+        const auto prefill = [&](const QStringList &extra, const QString &file = QString()) {
             QProcess process;
             process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            process.start(program(), QStringList{QStringLiteral("--prefill-settings"), db} + extra);
+            process.start(program(), QStringList{QStringLiteral("--prefill-settings"),
+                                                 file.isEmpty() ? db : file} +
+                                         extra);
             return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
                        ? process.exitCode()
                        : -1;
@@ -651,12 +685,12 @@ private slots:
             QStringList columns; // in the table's order
             QVariantMap values;  // of the first row
         };
-        const auto row = [&] {
+        const auto row = [&](const QString &file = QString()) {
             Table table;
             {
                 QSqlDatabase conn =
                     QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-                conn.setDatabaseName(db);
+                conn.setDatabaseName(file.isEmpty() ? db : file);
                 if (conn.open()) {
                     QSqlQuery query(QStringLiteral("SELECT * FROM user_settings"), conn);
                     while (query.next()) {
@@ -730,6 +764,35 @@ private slots:
                  0);
         QCOMPARE(row().values.value(QStringLiteral("server_url")).toString(),
                  QStringLiteral("https://chat.example.org/"));
+
+        // An unattended run: the password in the row, signing in by itself, a poll interval of
+        // its own; the password goes in as a value, quotes and all.
+        const QString unattended = dir.filePath(QStringLiteral("soak/convolo.db"));
+        const QString password = QStringLiteral("it's \"; DROP TABLE user_settings; --");
+        QCOMPARE(prefill({QStringLiteral("--server-url"), first, QStringLiteral("--sign-in"),
+                          QStringLiteral("--password"), password, QStringLiteral("--poll-interval"),
+                          QStringLiteral("200")},
+                         unattended),
+                 0);
+        table = row(unattended);
+        QCOMPARE(table.rows, 1);
+        QCOMPARE(table.values.value(QStringLiteral("password")).toString(), password);
+        QCOMPARE(table.values.value(QStringLiteral("skip_login_dialog")).toInt(), 1);
+        QCOMPARE(table.values.value(QStringLiteral("save_password")).toInt(), 1);
+        for (const char *column :
+             {"visitor_tracking_interval", "chat_timer_interval", "user_timer_interval"})
+            QCOMPARE(table.values.value(QLatin1String(column)).toInt(), 200);
+        // Bad values are refused before anything is written.
+        const QString refused = dir.filePath(QStringLiteral("refused/convolo.db"));
+        const QList<QStringList> bad = {
+            {QStringLiteral("--poll-interval"), QStringLiteral("0")},
+            {QStringLiteral("--poll-interval"), QStringLiteral("fast")},
+            {QStringLiteral("--sign-in"), QStringLiteral("--password"), QString()}};
+        for (const QStringList &extra : bad) {
+            QCOMPARE(prefill(QStringList{QStringLiteral("--server-url"), first} + extra, refused),
+                     2);
+            QVERIFY(!QFile::exists(refused));
+        }
     }
 };
 

@@ -62,6 +62,7 @@ Item {
                     text: agentRow.text
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
+                    maximumLineCount: 1
                     verticalAlignment: Text.AlignVCenter
                 }
                 onClicked: panel.controller.selectAgent(agentRow.index)

@@ -2,12 +2,14 @@
 
 #include "ChatTimer.h"
 #include "ConvoloMobile.h"
+#include "DashboardView.h"
 #include "HttpReqHandler.h"
 #include "XMLList.h"
 
 #include <QFile>
 #include <cstdio>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 constexpr int kBeatMs = 10;
@@ -35,11 +37,33 @@ RuntimeProbe::RuntimeProbe(double seconds, QObject *parent)
     m_reporter.setInterval(int(seconds * 1000));
     connect(&m_reporter, &QTimer::timeout, this, &RuntimeProbe::report);
     m_reporter.start();
+    m_screen = qEnvironmentVariable("CONVOLO_PROBE_SCREEN");
+    if (!m_screen.isEmpty())
+        connect(ConvoloMobile::instance(), &ConvoloMobile::activeViewChanged, this,
+                &RuntimeProbe::openScreenOnce);
     HttpReqHandler::setObserver([this](const ExchangeEvent &event) {
         if (event.kind == ExchangeEvent::Kind::Sent)
             ++m_sent;
         else if (event.kind == ExchangeEvent::Kind::Fault)
             ++m_faults;
+    });
+}
+
+void RuntimeProbe::openScreenOnce() {
+    auto *dashboard = qobject_cast<DashboardView *>(ConvoloMobile::instance()->activeView());
+    if (!dashboard)
+        return;
+    const QString screen = std::exchange(m_screen, QString());
+    disconnect(ConvoloMobile::instance(), &ConvoloMobile::activeViewChanged, this,
+               &RuntimeProbe::openScreenOnce);
+    // After the dashboard's own activation has run to its end.
+    QTimer::singleShot(0, dashboard, [dashboard, screen] {
+        if (screen == QLatin1String("visitors"))
+            dashboard->visitorsBtnClickHandler();
+        else if (screen == QLatin1String("agents"))
+            dashboard->agentsBtnClickHandler();
+        else if (screen == QLatin1String("sessions"))
+            dashboard->sessionsBtnClickHandler();
     });
 }
 

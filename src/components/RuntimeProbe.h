@@ -13,6 +13,8 @@
 // waiting for a poll), entries of the online and visitors lists, requests sent and failed since
 // the start, requests per second since the previous line, the longest stall of the event loop
 // since the previous line and since the start. It prints nothing of what the requests carry.
+// CONVOLO_PROBE_SCREEN (visitors, agents or sessions) opens that screen once, when the dashboard
+// first shows, so an unattended run polls what an operator would be looking at.
 class RuntimeProbe : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +28,7 @@ public:
 
 private:
     void report();
+    void openScreenOnce();
 
     QTimer m_heartbeat; // its gaps are the stalls of the event loop
     QElapsedTimer m_sinceBeat;
@@ -37,4 +40,5 @@ private:
     quint64 m_faults = 0;
     quint64 m_sentAtLastReport = 0;
     double m_lastReportAt = 0;
+    QString m_screen;
 };

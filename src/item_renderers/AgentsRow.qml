@@ -22,5 +22,6 @@ Rectangle {
         text: agentRow.entryText
         textFormat: Text.PlainText
         elide: Text.ElideRight
+        maximumLineCount: 1
     }
 }

@@ -46,6 +46,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 font.bold: true
                 elide: Text.ElideRight
+                maximumLineCount: 1
             }
             Label {
                 objectName: "timeOnSiteAndPageLabel"
@@ -53,6 +54,7 @@ Rectangle {
                 text: renderer.timeOnSiteAndPageLabel
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
+                maximumLineCount: 1
                 font.pixelSize: 12
                 opacity: 0.7
             }
@@ -92,6 +94,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 font.pixelSize: 12
                 elide: Text.ElideRight
+                maximumLineCount: 1
             }
         }
     }

@@ -30,6 +30,7 @@ ItemDelegate {
             text: renderer.label
             textFormat: Text.PlainText
             elide: Text.ElideRight
+            maximumLineCount: 1
         }
         CustomButtonSkinRow {
             objectName: "acceptBtn"

@@ -23,6 +23,7 @@ Page {
             text: qsTrId("CHAT_VISITOR_LANGUAGE").arg(page.controller?.language ?? "")
             textFormat: Text.PlainText
             elide: Text.ElideRight
+            maximumLineCount: 1
             color: "#607d8b"
         }
 

@@ -2,6 +2,8 @@
 
 #include "XMLList.h"
 
+#include <cmath>
+
 namespace SessionEntry {
 
 QString localNameOf(const QDomElement &element) {
@@ -38,11 +40,19 @@ QString idText(const QDomElement &entry) {
 double number(const QString &text) {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
-    return ok ? value : 0;
+    // "nan" and "inf" read as numbers too, but no cursor or id can be one.
+    return ok && std::isfinite(value) ? value : 0;
+}
+
+qint64 keyOf(double value) {
+    // Converting a double beyond the range of qint64 is undefined: such an id is no id.
+    if (!(value > -9223372036854775808.0 && value < 9223372036854775808.0))
+        return 0;
+    return qint64(value);
 }
 
 qint64 idNumber(const QDomElement &entry) {
-    return qint64(number(idText(entry)));
+    return keyOf(number(idText(entry)));
 }
 
 bool newMsgArrived(const QDomElement &entry) {

@@ -16,8 +16,10 @@ QDomElement firstChild(const QDomElement &parent, const QString &localName);
 QString idText(const QDomElement &entry);
 // The ID read as a number: the key of the chat timer table and of the stored flags.
 qint64 idNumber(const QDomElement &entry);
-// A trimmed text read as a decimal number; empty or not a number reads as 0.
+// A trimmed text read as a decimal number; empty, not a number or not finite reads as 0.
 double number(const QString &text);
+// A number as a key of the chat timer table: its whole part; 0 when it does not fit.
+qint64 keyOf(double value);
 
 bool newMsgArrived(const QDomElement &entry);
 // Sets the newMsgArrived child ("true" / "false"), adding it when missing. True when the text

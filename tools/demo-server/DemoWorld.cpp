@@ -284,7 +284,6 @@ void DemoWorld::scheduleVisitorLine(int chatId, const QString &line, qint64 dela
             return;
         addMessage(*later, later->visitorName, 1, line, true);
         later->replyScheduled = false;
-        later->nudged = false;
         const Agent *holder = agent(later->agentId);
         if (holder && !holder->simulated)
             log(QStringLiteral("chat %1: %2 writes: %3").arg(chatId).arg(later->visitorName, line));

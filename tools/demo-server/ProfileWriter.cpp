@@ -58,17 +58,28 @@ bool run(const QString &databaseFile, const ProfileWriter::Settings &settings,
         return true;
     }
     query.finish();
-    // The console's defaults for everything but the four connection values.
+    // The console's defaults for everything but the connection values (and what an unattended
+    // run asks for).
     query.prepare(QStringLiteral(
         "INSERT INTO user_settings (server_url, server_path, account_name, user_name, password, "
         "auto_re_connect, skip_login_dialog, save_password, visitor_tracking_interval, "
         "chat_timer_interval, user_timer_interval, sound_alert_on_new_chat_request, "
         "sound_alert_on_new_msg_arrived, screen_light, lang_code) "
-        "VALUES (?, ?, ?, ?, '', 0, 0, 0, 15000, 10000, 15000, 1, 1, 1, 'en')"));
+        "VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, 1, 1, 1, 'en')"));
+    const bool signIn = !settings.password.isEmpty();
+    const auto interval = [&](int fallback) {
+        return settings.pollIntervalMs > 0 ? settings.pollIntervalMs : fallback;
+    };
     query.addBindValue(settings.serverUrl);
     query.addBindValue(settings.serverPath);
     query.addBindValue(settings.accountName);
     query.addBindValue(settings.userName);
+    query.addBindValue(signIn ? settings.password : QStringLiteral(""));
+    query.addBindValue(signIn ? 1 : 0); // skip_login_dialog
+    query.addBindValue(signIn ? 1 : 0); // save_password
+    query.addBindValue(interval(15000));
+    query.addBindValue(interval(10000));
+    query.addBindValue(interval(15000));
     if (!query.exec()) {
         *report = QStringLiteral("cannot write the settings: %1").arg(query.lastError().text());
         return false;

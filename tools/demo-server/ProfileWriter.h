@@ -11,6 +11,11 @@ struct Settings {
     QString serverPath;
     QString accountName;
     QString userName;
+    // For unattended runs (bench/soak.sh): when set, the row also keeps this password in its old
+    // column (the console reads it once and moves it at its first save) and signs in at start.
+    QString password;
+    // When above 0, the console polls visitors, chats and agents at this interval.
+    int pollIntervalMs = 0;
 };
 
 // Writes the row only when the database holds none. When a row exists and its server address is

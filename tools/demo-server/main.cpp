@@ -65,18 +65,26 @@ int main(int argc, char *argv[]) {
         QStringLiteral("With --prefill-settings: the demo address of an earlier run, replaced "
                        "by --server-url when the row still holds it."),
         QStringLiteral("URL"));
+    const QCommandLineOption signInOption(
+        QStringLiteral("sign-in"),
+        QStringLiteral("With --prefill-settings: also save the password (--password) and sign "
+                       "in at start, for unattended runs."));
+    const QCommandLineOption pollIntervalOption(
+        QStringLiteral("poll-interval"),
+        QStringLiteral("With --prefill-settings: the console polls every MS milliseconds."),
+        QStringLiteral("MS"));
     const QCommandLineOption visitorsOption(
         QStringLiteral("visitors"),
-        QStringLiteral("Load for long runs: keep N visitors on the site."),
-        QStringLiteral("N"), QStringLiteral("0"));
+        QStringLiteral("Load for long runs: keep N visitors on the site."), QStringLiteral("N"),
+        QStringLiteral("0"));
     const QCommandLineOption chatsOption(
         QStringLiteral("chats"),
         QStringLiteral("Load for long runs: keep N chats in progress with every agent signed in "
                        "from a console, assigned without an accept."),
         QStringLiteral("N"), QStringLiteral("0"));
     parser.addOptions({portOption, speedOption, seedOption, passwordOption, quietOption,
-                       prefillOption, serverUrlOption, previousUrlOption, visitorsOption,
-                       chatsOption});
+                       prefillOption, serverUrlOption, previousUrlOption, signInOption,
+                       pollIntervalOption, visitorsOption, chatsOption});
     parser.process(app);
 
     if (parser.isSet(prefillOption)) {
@@ -85,8 +93,26 @@ int main(int argc, char *argv[]) {
             err() << "--prefill-settings needs --server-url\n";
             return 2;
         }
-        ProfileWriter::Settings settings{url, kServicePath, kAccount,
-                                         DemoContent::agents().first().username};
+        ProfileWriter::Settings settings;
+        settings.serverUrl = url;
+        settings.serverPath = kServicePath;
+        settings.accountName = kAccount;
+        settings.userName = DemoContent::agents().first().username;
+        if (parser.isSet(signInOption)) {
+            settings.password = parser.value(passwordOption);
+            if (settings.password.isEmpty()) {
+                err() << "--password must not be empty\n";
+                return 2;
+            }
+        }
+        if (parser.isSet(pollIntervalOption)) {
+            bool intervalOk = false;
+            settings.pollIntervalMs = parser.value(pollIntervalOption).toInt(&intervalOk);
+            if (!intervalOk || settings.pollIntervalMs < 100 || settings.pollIntervalMs > 600000) {
+                err() << "--poll-interval takes milliseconds from 100 to 600000\n";
+                return 2;
+            }
+        }
         QString report;
         const bool ok = ProfileWriter::prefill(parser.value(prefillOption), settings,
                                                parser.value(previousUrlOption), &report);

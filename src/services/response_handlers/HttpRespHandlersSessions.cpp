@@ -218,8 +218,8 @@ void HttpRespHandlers::chatReceivedResultHandler(const QDomDocument &reply) {
     ConvoloMobile *app = ConvoloMobile::instance();
     auto &timers = app->chatTimersDictionary();
     const QDomElement root = reply.documentElement();
-    const qint64 user = qint64(number(root.attribute(QStringLiteral("User"))));
-    ChatTimer *requester = timers.value(qint64(uniqueId));
+    const qint64 user = keyOf(number(root.attribute(QStringLiteral("User"))));
+    ChatTimer *requester = timers.value(keyOf(uniqueId));
 
     ChatTimer *timer = timers.value(user);
     if (!timer) {
@@ -246,9 +246,12 @@ void HttpRespHandlers::chatReceivedResultHandler(const QDomDocument &reply) {
         const int row = online->indexOfId(idText(timer->userNode()));
         if (row >= 0) {
             const QDomElement entry = online->at(row);
-            if (setNewMsgArrived(entry, true))
+            // Stored when the flag goes up: a flagged chat is stored as such already, and a
+            // write per message would sync the disk for every message of every chat.
+            if (setNewMsgArrived(entry, true)) {
                 online->entryChanged(entry);
-            DBManager::getInstance()->insertNewMsgArrivedForVisitor(user, 1);
+                DBManager::getInstance()->insertNewMsgArrivedForVisitor(user, 1);
+            }
         }
     }
 
