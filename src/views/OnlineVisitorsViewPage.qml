@@ -14,8 +14,6 @@ Item {
         clip: true
         model: page.controller?.list ?? null
         currentIndex: page.controller?.selectedRow ?? -1
-        // Rows that scroll or move out are kept for the rows that come in, not made anew.
-        reuseItems: true
         delegate: OnlineVisitorsRow {
             listView: page.controller
         }
