@@ -398,6 +398,24 @@ private slots:
         QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
     }
 
+    // A flag write that fails halfway leaves the flag stored before, not no flag at all.
+    void failedFlagWriteKeepsTheStoredFlag() {
+        ConvoloManager::userSettings();
+        DBManager *db = DBManager::getInstance();
+        db->insertNewMsgArrivedForVisitor(5, 1);
+        QVERIFY(SqliteProbe::exec(
+            dbPath(), {QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON visitor_chats "
+                                      "BEGIN SELECT RAISE(ABORT, 'disk said no'); END")}));
+
+        db->insertNewMsgArrivedForVisitor(5, 0);
+
+        const QList<QVariantMap> rows = SqliteProbe::rows(
+            dbPath(), QStringLiteral("SELECT new_message_arrived FROM visitor_chats"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value("new_message_arrived").toInt(), 1);
+        QVERIFY(db->getNewMsgArrivedForVisitor(5));
+    }
+
     void noConnectionLeftOpen_data() {
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("operation");

@@ -264,13 +264,27 @@ void DBManager::savePassword(const UserSettings &settings) {
 
 void DBManager::insertNewMsgArrivedForVisitor(qint64 visitorId, int newMsgArrived) {
     withDatabase([&](QSqlDatabase &db, bool, QSqlError &error) {
+        // One transaction: a console killed between the two keeps the old row, not none, and
+        // the disk is synced once rather than twice.
+        if (!db.transaction()) {
+            error = db.lastError();
+            return false;
+        }
         QSqlQuery query(db);
-        return run(query, QStringLiteral("DELETE FROM visitor_chats WHERE visitor_id = ?"),
-                   {visitorId}, error) &&
-               run(query,
-                   QStringLiteral(
-                       "INSERT INTO visitor_chats (visitor_id, new_message_arrived) VALUES (?, ?)"),
-                   {visitorId, newMsgArrived != 0 ? 1 : 0}, error);
+        const bool ok =
+            run(query, QStringLiteral("DELETE FROM visitor_chats WHERE visitor_id = ?"),
+                {visitorId}, error) &&
+            run(query,
+                QStringLiteral(
+                    "INSERT INTO visitor_chats (visitor_id, new_message_arrived) VALUES (?, ?)"),
+                {visitorId, newMsgArrived != 0 ? 1 : 0}, error);
+        query.finish();
+        if (ok && db.commit())
+            return true;
+        if (ok)
+            error = db.lastError();
+        db.rollback();
+        return false;
     });
 }
 
