@@ -32,8 +32,8 @@ ChatView *openChatScreen() {
     ConvoloMobile *app = ConvoloMobile::instance();
     app->onlineVisitorsXMLList()->setEntries(entries);
     auto *view = new ChatView;
-    app->screenStack()->push(view, QVariantMap{{QStringLiteral("selectedUser"),
-                                                QVariant::fromValue(entries.first())}});
+    app->screenStack()->push(
+        view, QVariantMap{{QStringLiteral("selectedUser"), QVariant::fromValue(entries.first())}});
     Fuzz::settle();
     if (app->activeView() != view || !view->chatTimer())
         Fuzz::fail(QStringLiteral("the chat screen did not open on its timer"));

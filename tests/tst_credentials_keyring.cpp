@@ -90,12 +90,7 @@ class TestCredentialsKeyring : public QObject {
 
     QString dbPath() const { return m_dir + QStringLiteral("/convolo.db"); }
 
-    DBManager *freshRun() {
-        TestEnv::resetSingletons();
-        DBManager *db = DBManager::getInstance();
-        db->setDatabaseDirectory(m_dir);
-        return db;
-    }
+    DBManager *freshRun() { return TestEnv::freshStore(m_dir); }
 
     QJsonObject child(const QStringList &args,
                       const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment()) {

@@ -62,13 +62,7 @@ class TestDatabase : public QObject {
     QString dbPath() const { return m_dir + QStringLiteral("/convolo.db"); }
 
     // A store as a new run of the console finds it.
-    DBManager *freshRun() {
-        TestEnv::resetSingletons();
-        DBManager *db = DBManager::getInstance();
-        db->setDatabaseDirectory(m_dir);
-        db->setCredentialStore(m_credentials);
-        return db;
-    }
+    DBManager *freshRun() { return TestEnv::freshStore(m_dir, m_credentials); }
 
     QList<QVariantMap> settingsRows() {
         return SqliteProbe::rows(dbPath(), QStringLiteral("SELECT * FROM user_settings"));

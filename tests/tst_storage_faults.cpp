@@ -198,13 +198,7 @@ class TestStorageFaults : public QObject {
     QString dbPath() const { return m_dir + QStringLiteral("/convolo.db"); }
 
     // A store as a new run of the console finds it.
-    DBManager *freshRun() {
-        TestEnv::resetSingletons();
-        DBManager *db = DBManager::getInstance();
-        db->setDatabaseDirectory(m_dir);
-        db->setCredentialStore(m_credentials);
-        return db;
-    }
+    DBManager *freshRun() { return TestEnv::freshStore(m_dir, m_credentials); }
 
     // Saves `values` into a store of its own on the data directory.
     void storeSettings(const Values &values) {

@@ -2,6 +2,7 @@
 
 #include "ConvoloManager.h"
 #include "ConvoloMobile.h"
+#include "CredentialStore.h"
 #include "DBManager.h"
 #include "UsersManager.h"
 #include "VisitorTrackingManager.h"
@@ -13,5 +14,14 @@ void resetSingletons() {
     ConvoloMobile::resetInstance();
     ConvoloManager::resetInstance();
     DBManager::resetInstance();
+}
+
+DBManager *freshStore(const QString &directory, std::shared_ptr<CredentialStore> credentials) {
+    resetSingletons();
+    DBManager *db = DBManager::getInstance();
+    db->setDatabaseDirectory(directory);
+    if (credentials)
+        db->setCredentialStore(std::move(credentials));
+    return db;
 }
 } // namespace TestEnv

@@ -122,25 +122,24 @@ void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
     // server, or held across a sign-out). A timer already there stays as it is.
     auto &timers = app->chatTimersDictionary();
     QSet<qint64> &ended = app->endedChats();
-    // The stored flags of the chats about to get a timer, read in one operation of the store
-    // (none when every listed chat has its timer).
-    QList<qint64> untimed;
-    QSet<qint64> asked;
-    for (const QDomElement &entry : online->entries()) {
-        const qint64 key = idNumber(entry);
-        if (!timers.value(key) && !ended.contains(key) && !asked.contains(key)) {
-            asked.insert(key);
-            untimed.append(key);
-        }
-    }
-    const QSet<qint64> storedFlags = db->newMsgArrivedAmong(untimed);
+    // The first entry of each chat without a timer gets one; their stored flags are read in
+    // one operation of the store (none when every listed chat has its timer).
     QSet<qint64> listed;
+    QList<QDomElement> untimed;
+    QList<qint64> untimedKeys;
     for (const QDomElement &entry : online->entries()) {
         const qint64 key = idNumber(entry);
+        const bool seen = listed.contains(key);
         listed.insert(key);
-        if (timers.value(key) || ended.contains(key))
+        if (seen || timers.value(key) || ended.contains(key))
             continue;
-        if (storedFlags.contains(key) && setNewMsgArrived(entry, true))
+        untimed.append(entry);
+        untimedKeys.append(key);
+    }
+    const QSet<qint64> storedFlags = db->newMsgArrivedAmong(untimedKeys);
+    for (qsizetype i = 0; i < untimed.size(); ++i) {
+        const QDomElement &entry = untimed.at(i);
+        if (storedFlags.contains(untimedKeys.at(i)) && setNewMsgArrived(entry, true))
             online->entryChanged(entry);
         startBackgroundTimer(entry);
     }
