@@ -32,6 +32,9 @@ class TestXmlList : public QObject {
             out << e.attribute(QStringLiteral("ID"));
         return out;
     }
+    static int revisionOf(const XMLList &list, int row) {
+        return list.data(list.index(row), XMLList::RevisionRole).toInt();
+    }
     QList<std::shared_ptr<QDomDocument>> m_docs;
 
 private slots:
@@ -71,6 +74,9 @@ private slots:
         QAbstractItemModelTester tester(&list,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         list.setEntries(entries(before));
+        QHash<QString, int> revisionBefore;
+        for (int row = 0; row < list.count(); ++row)
+            revisionBefore.insert(ids(list).at(row), revisionOf(list, row));
 
         QSignalSpy ins(&list, &QAbstractItemModel::rowsInserted);
         QSignalSpy rem(&list, &QAbstractItemModel::rowsRemoved);
@@ -90,6 +96,13 @@ private slots:
         QCOMPARE(!rst.isEmpty(), reset);
         // The list now holds exactly the new elements, by identity, in the new order.
         QCOMPARE(list.entries(), next);
+        // A row's revision moves exactly when the row is new or told changed.
+        int revised = 0;
+        for (int row = 0; row < list.count(); ++row) {
+            if (revisionOf(list, row) != revisionBefore.value(ids(list).at(row), -1))
+                ++revised;
+        }
+        QCOMPARE(revised, inserted + changed);
     }
 
     void reorderMovesRows() {
@@ -266,15 +279,19 @@ private slots:
         XMLList list;
         const auto items = entries({"1:a", "2:b"});
         list.setEntries(items);
+        const int first = revisionOf(list, 0);
+        const int second = revisionOf(list, 1);
         QSignalSpy changed(&list, &XMLList::listChanged);
         QSignalSpy rows(&list, &QAbstractItemModel::dataChanged);
-        QDomElement second = items.at(1);
-        second.setAttribute(QStringLiteral("state"), QStringLiteral("Chatting"));
-        list.entryChanged(second);
+        QDomElement secondEntry = items.at(1);
+        secondEntry.setAttribute(QStringLiteral("state"), QStringLiteral("Chatting"));
+        list.entryChanged(secondEntry);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().at(0).toModelIndex().row(), 1);
         QCOMPARE(list.get(1).value(QStringLiteral("state")).toString(), QStringLiteral("Chatting"));
+        QCOMPARE(revisionOf(list, 0), first);
+        QVERIFY(revisionOf(list, 1) != second);
     }
 
     void ownTextIgnoresChildText() {

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QTimer>
+#include <limits>
 
 XMLList::XMLList(QObject *parent)
     : QAbstractListModel(parent) {}
@@ -24,13 +25,24 @@ QVariant XMLList::data(const QModelIndex &index, int role) const {
     case TextRole:
     case Qt::DisplayRole:
         return ownText(entry);
+    case RevisionRole:
+        return m_revisions.at(index.row());
     default:
         return {};
     }
 }
 
 QHash<int, QByteArray> XMLList::roleNames() const {
-    return {{EntryRole, "entry"}, {IdRole, "entryId"}, {TextRole, "entryText"}};
+    return {{EntryRole, "entry"},
+            {IdRole, "entryId"},
+            {TextRole, "entryText"},
+            {RevisionRole, "revision"}};
+}
+
+int XMLList::nextRevision() {
+    // Wraps long before overflow; a row only needs a value other than its last.
+    m_nextRevision = m_nextRevision == std::numeric_limits<int>::max() ? 1 : m_nextRevision + 1;
+    return m_nextRevision;
 }
 
 int XMLList::indexOf(const QDomElement &entry) const {
@@ -201,10 +213,12 @@ void XMLList::addRows(int row, const QList<QDomElement> &entries, const QStringL
     m_entries.insert(row, entries.size(), QDomElement());
     m_ids.insert(row, ids.size(), QString());
     m_prints.insert(row, prints.size(), 0);
+    m_revisions.insert(row, entries.size(), 0);
     for (qsizetype i = 0; i < entries.size(); ++i) {
         m_entries[row + i] = entries.at(i);
         m_ids[row + i] = ids.at(i);
         m_prints[row + i] = prints.at(i);
+        m_revisions[row + i] = nextRevision();
     }
     endInsertRows();
 }
@@ -217,6 +231,7 @@ void XMLList::dropRows(int first, int last) {
     m_entries.remove(first, n);
     m_ids.remove(first, n);
     m_prints.remove(first, n);
+    m_revisions.remove(first, n);
     endRemoveRows();
 }
 
@@ -303,6 +318,7 @@ void XMLList::setEntries(const Prepared &prepared) {
             m_entries.move(current, target);
             m_ids.move(current, target);
             m_prints.move(current, target);
+            m_revisions.move(current, target);
             endMoveRows();
             changed = true;
         }
@@ -311,8 +327,10 @@ void XMLList::setEntries(const Prepared &prepared) {
             quint64 before = m_prints.at(target);
             if (before == 0)
                 before = fingerprint(m_entries.at(target));
-            if (before != prepared.prints.at(target))
+            if (before != prepared.prints.at(target)) {
                 changedRows.append(target);
+                m_revisions[target] = nextRevision();
+            }
             releaseLater(m_entries.at(target));
             m_entries[target] = incoming;
             m_ids[target] = prepared.ids.at(target);
@@ -368,6 +386,7 @@ void XMLList::clear() {
     m_entries.clear();
     m_ids.clear();
     m_prints.clear();
+    m_revisions.clear();
     endResetModel();
     scheduleReleases();
     emit countChanged();
@@ -379,6 +398,7 @@ void XMLList::entryChanged(const QDomElement &entry) {
     if (row >= 0) {
         m_ids[row] = idOf(entry);
         m_prints[row] = 0;
+        m_revisions[row] = nextRevision();
         const QModelIndex idx = index(row);
         emit dataChanged(idx, idx);
     }

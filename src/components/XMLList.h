@@ -28,6 +28,8 @@ public:
         EntryRole = Qt::UserRole + 1, // QVariantMap: attributes by name, child texts by local name
         IdRole,                       // the entry's ID attribute
         TextRole,                     // the entry's own text, trimmed
+        RevisionRole, // a number that changes whenever the row's entry is told changed: a
+                      // cheap signal for rows that read their entry from the list themselves
     };
     Q_ENUM(Role)
 
@@ -86,8 +88,11 @@ private:
     void addRows(int row, const QList<QDomElement> &entries, const QStringList &ids,
                  const QList<quint64> &prints);
     void dropRows(int first, int last);
+    int nextRevision();
 
     QList<QDomElement> m_entries;
     QStringList m_ids;       // each row's ID as listed (refreshed by entryChanged)
     QList<quint64> m_prints; // each row's fingerprint as listed; 0 when not known
+    QList<int> m_revisions;  // each row's revision
+    int m_nextRevision = 0;
 };
