@@ -12,6 +12,7 @@
 #include "SessionsViewLists.h"
 #include "TransferView.h"
 #include "UserTimer.h"
+#include "XMLList.h"
 
 #include <QPointer>
 
@@ -28,6 +29,13 @@ public:
 
 private:
     int m_density;
+};
+
+// A list screen over a list of the test's own.
+class ListScreen : public SessionsListView {
+public:
+    using SessionsListView::SessionsListView;
+    QUrl qmlSource() const override { return {}; }
 };
 } // namespace
 
@@ -70,7 +78,6 @@ class TestSessions : public QObject {
         auto renderer = std::make_unique<R>();
         renderer->setListView(list);
         renderer->setRow(index);
-        renderer->setEntry(list->list()->get(index));
         return renderer;
     }
     QList<RecordingServer::Request> usersRequests(const QString &action) const {
@@ -197,11 +204,19 @@ private slots:
         Platform platform;
         platform.device = std::make_shared<DensityDevice>(density);
         f.app()->setPlatform(std::move(platform));
+        QDomDocument doc;
+        QVERIFY(doc.setContent(
+            flag == QLatin1String("-")
+                ? QStringLiteral("<User ID=\"12\">Bob</User>")
+                : QStringLiteral("<User ID=\"12\">Bob<newMsgArrived>%1</newMsgArrived></User>")
+                      .arg(flag)));
+        XMLList list;
+        list.setEntries(QList<QDomElement>{doc.documentElement()});
+        ListScreen screen(&list);
         OnlineVisitorsListItemRenderer renderer;
-        QVariantMap entry{{"ID", "12"}, {"text", "Bob"}};
-        if (flag != QLatin1String("-"))
-            entry.insert(QStringLiteral("newMsgArrived"), flag);
-        renderer.setEntry(entry);
+        renderer.setListView(&screen);
+        renderer.setRow(0);
+        QCOMPARE(renderer.label(), QStringLiteral("Bob"));
         QCOMPARE(renderer.newMsgArrivedMsgImgVisible(), visible);
         QVERIFY(renderer.newMsgArrivedMsgImgSource().toString().contains(
             variant + QStringLiteral("/new_msg_arrived")));

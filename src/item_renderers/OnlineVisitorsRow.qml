@@ -7,19 +7,25 @@ import Convolo
 ItemDelegate {
     id: rowItem
     required property int index
-    required property var entry
+    required property int revision
     required property SessionsListView listView
+    // A row resting in the list's pool is out of sight, and so out of Tab's reach and of the
+    // accessibility tree, until the list takes it again.
+    property bool pooled: false
 
     objectName: "onlineRow_" + index
     width: ListView.view ? ListView.view.width : implicitWidth
+    visible: !pooled
     highlighted: ListView.isCurrentItem
     onClicked: renderer.select()
+    ListView.onPooled: pooled = true
+    ListView.onReused: pooled = false
 
     OnlineVisitorsListItemRenderer {
         id: renderer
         listView: rowItem.listView
         row: rowItem.index
-        entry: rowItem.entry
+        revision: rowItem.revision
     }
 
     contentItem: RowLayout {

@@ -11,6 +11,7 @@
 #include "Utility.h"
 #include "XMLList.h"
 
+#include <QDomElement>
 #include <QVariant>
 
 namespace {
@@ -25,6 +26,7 @@ void SessionsListItemRenderer::setListView(SessionsListView *view) {
         return;
     m_listView = view;
     emit listViewChanged();
+    refill();
 }
 
 void SessionsListItemRenderer::setRow(int row) {
@@ -32,13 +34,52 @@ void SessionsListItemRenderer::setRow(int row) {
         return;
     m_row = row;
     emit rowChanged();
+    refill();
 }
 
-void SessionsListItemRenderer::setEntry(const QVariantMap &entry) {
-    if (entry == m_entry)
+void SessionsListItemRenderer::setRevision(int revision) {
+    if (revision == m_revision)
         return;
-    m_entry = entry;
-    emit entryChanged();
+    m_revision = revision;
+    emit revisionChanged();
+    refill();
+}
+
+void SessionsListItemRenderer::refill() {
+    const XMLList *list = m_listView ? m_listView->list() : nullptr;
+    if (!list || m_row < 0 || m_row >= list->count())
+        return;
+    const QDomElement entry = list->at(m_row);
+    // One walk over the children: the entry's own text, and the first newMsgArrived child
+    // (named as the list's fields name children), which an attribute of that name overrides.
+    const QString flagName = QStringLiteral("newMsgArrived");
+    QString text;
+    QString flag;
+    bool flagFound = false;
+    for (QDomNode n = entry.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        if (n.isText() || n.isCDATASection()) {
+            text += n.toCharacterData().data();
+        } else if (!flagFound && n.isElement()) {
+            const QDomElement child = n.toElement();
+            const QString name = child.localName().isEmpty() ? child.tagName() : child.localName();
+            if (name == flagName) {
+                flag = XMLList::ownText(child);
+                flagFound = true;
+            }
+        }
+    }
+    if (entry.hasAttribute(flagName))
+        flag = entry.attribute(flagName);
+    text = text.trimmed();
+    if (text != m_label) {
+        m_label = text;
+        emit labelChanged();
+    }
+    const bool arrived = flag == QLatin1String("true");
+    if (arrived != m_newMsgArrived) {
+        m_newMsgArrived = arrived;
+        emit newMsgArrivedChanged();
+    }
 }
 
 void SessionsListItemRenderer::select() {
@@ -50,10 +91,6 @@ OnlineVisitorsListItemRenderer::OnlineVisitorsListItemRenderer(QObject *parent)
     : SessionsListItemRenderer(parent)
     , m_chatBtnLabel(text("BTN_TITLE_CHAT"))
     , m_transferVisitorBtnLabel(text("BTN_TITLE_TRANSFER")) {}
-
-bool OnlineVisitorsListItemRenderer::newMsgArrivedMsgImgVisible() const {
-    return entry().value(QStringLiteral("newMsgArrived")).toString() == QLatin1String("true");
-}
 
 QUrl OnlineVisitorsListItemRenderer::newMsgArrivedMsgImgSource() const {
     const QString name = QStringLiteral("new_msg_arrived");
@@ -100,6 +137,13 @@ void WaitingVisitorsListItemRenderer::acceptBtnClickHandler() {
     Utility::sendUserAcceptRequest(list->selectedUserNode());
     if (!m_busy) {
         m_busy = true;
+        emit busyChanged();
+    }
+}
+
+void WaitingVisitorsListItemRenderer::reset() {
+    if (m_busy) {
+        m_busy = false;
         emit busyChanged();
     }
 }

@@ -4,22 +4,23 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include "SessionsViewLists.h"
 
 // The logic of one row of a sessions list. The row's QML makes one and gives it the list
-// screen, the row index and the model's entry fields; a touch on the row or on one of its
-// buttons selects the row first.
+// screen, the row index and the row's revision (which moves whenever its entry is told
+// changed); the renderer reads the entry from the list itself, and each of its texts tells its
+// own change only when it really changed. A touch on the row or on one of its buttons selects
+// the row first.
 class SessionsListItemRenderer : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Abstract")
     Q_PROPERTY(SessionsListView *listView READ listView WRITE setListView NOTIFY listViewChanged)
     Q_PROPERTY(int row READ row WRITE setRow NOTIFY rowChanged)
-    Q_PROPERTY(QVariantMap entry READ entry WRITE setEntry NOTIFY entryChanged)
-    Q_PROPERTY(QString label READ label NOTIFY entryChanged)
+    Q_PROPERTY(int revision READ revision WRITE setRevision NOTIFY revisionChanged)
+    Q_PROPERTY(QString label READ label NOTIFY labelChanged)
 
 public:
     using QObject::QObject;
@@ -28,9 +29,10 @@ public:
     void setListView(SessionsListView *view);
     int row() const { return m_row; }
     void setRow(int row);
-    QVariantMap entry() const { return m_entry; }
-    void setEntry(const QVariantMap &entry);
-    QString label() const { return m_entry.value(QStringLiteral("text")).toString(); }
+    int revision() const { return m_revision; }
+    void setRevision(int revision);
+    QString label() const { return m_label; }
+    bool newMsgArrived() const { return m_newMsgArrived; }
 
     // Makes this row the selection of its list.
     Q_INVOKABLE void select();
@@ -38,20 +40,27 @@ public:
 signals:
     void listViewChanged();
     void rowChanged();
-    void entryChanged();
+    void revisionChanged();
+    void labelChanged();
+    void newMsgArrivedChanged();
 
 private:
+    void refill();
+
     // The row may outlive its list screen while the page slides away.
     QPointer<SessionsListView> m_listView;
     int m_row = -1;
-    QVariantMap m_entry;
+    int m_revision = 0;
+    QString m_label;
+    bool m_newMsgArrived = false;
 };
 
 // A row of the Online list: the new-message marker, Chat and Transfer.
 class OnlineVisitorsListItemRenderer : public SessionsListItemRenderer {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool newMsgArrivedMsgImgVisible READ newMsgArrivedMsgImgVisible NOTIFY entryChanged)
+    Q_PROPERTY(bool newMsgArrivedMsgImgVisible READ newMsgArrivedMsgImgVisible NOTIFY
+                   newMsgArrivedChanged)
     Q_PROPERTY(QUrl newMsgArrivedMsgImgSource READ newMsgArrivedMsgImgSource CONSTANT)
     Q_PROPERTY(QString chatBtnLabel READ chatBtnLabel CONSTANT)
     Q_PROPERTY(QString transferVisitorBtnLabel READ transferVisitorBtnLabel CONSTANT)
@@ -59,7 +68,7 @@ class OnlineVisitorsListItemRenderer : public SessionsListItemRenderer {
 public:
     explicit OnlineVisitorsListItemRenderer(QObject *parent = nullptr);
 
-    bool newMsgArrivedMsgImgVisible() const;
+    bool newMsgArrivedMsgImgVisible() const { return newMsgArrived(); }
     QUrl newMsgArrivedMsgImgSource() const;
     QString chatBtnLabel() const { return m_chatBtnLabel; }
     QString transferVisitorBtnLabel() const { return m_transferVisitorBtnLabel; }
@@ -91,6 +100,8 @@ public:
 
     // Sends the accept request for the selected entry of the shown tab.
     Q_INVOKABLE void acceptBtnClickHandler();
+    // The row is put away for another entry: it starts again as a new row would.
+    Q_INVOKABLE void reset();
 
 signals:
     void busyChanged();

@@ -12,6 +12,7 @@ Item {
         objectName: "transferredVisitorsList"
         anchors.fill: parent
         clip: true
+        reuseItems: true
         model: page.controller?.list ?? null
         currentIndex: page.controller?.selectedRow ?? -1
         delegate: WaitingVisitorsRow {
