@@ -2,9 +2,11 @@
 #include "ChatViewHistory.h"
 #include "ChatsFixture.h"
 #include "DashboardView.h"
+#include "HttpRespHandlers.h"
 #include "ResourceManager.h"
 #include "ScreenStack.h"
 #include "SessionsView.h"
+#include "XMLList.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -107,6 +109,53 @@ class TestChatsWindow : public QObject {
     }
     const RecordingServer::Request lastSent() const {
         return f.server->lastRequest(QStringLiteral("send.php"));
+    }
+    // The rows of a list, those put away by the list included.
+    static void rowItems(QQuickItem *item, QList<QQuickItem *> &out) {
+        if (item->objectName().contains(QLatin1String("Row_")))
+            out << item;
+        for (QQuickItem *child : item->childItems())
+            rowItems(child, out);
+    }
+    // Every row in sight shows the entry of its own row; returns how many rows the list holds
+    // put away, or -1 when a row in sight is wrong.
+    int checkRows(const QString &listName, const XMLList *list) const {
+        QQuickItem *view = find(listName);
+        if (!view)
+            return -1;
+        int shown = 0;
+        for (QQuickItem *item : visibleItems(view)) {
+            if (!item->objectName().contains(QLatin1String("Row_")))
+                continue;
+            const int index = item->property("index").toInt();
+            QQuickItem *label = find(QStringLiteral("rowLabel"), item);
+            if (item->property("pooled").toBool() || index < 0 || index >= list->count() ||
+                !label || label->property("text").toString() != XMLList::ownText(list->at(index)))
+                return -1;
+            ++shown;
+        }
+        QList<QQuickItem *> all;
+        rowItems(view, all);
+        int pooled = 0;
+        for (QQuickItem *item : std::as_const(all)) {
+            if (item->property("pooled").toBool())
+                ++pooled;
+        }
+        return shown > 0 ? pooled : -1;
+    }
+    // Tab goes round the controls in sight only, never into a row put away.
+    bool tabSkipsPutAwayRows() {
+        m_window->requestActivate();
+        if (!QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == m_window; }))
+            return false;
+        for (int i = 0; i < 80; ++i) {
+            QTest::keyClick(m_window, Qt::Key_Tab);
+            for (QQuickItem *item = m_window->activeFocusItem(); item; item = item->parentItem()) {
+                if (!item->isVisible() || item->property("pooled").toBool())
+                    return false;
+            }
+        }
+        return true;
     }
 
 private slots:
@@ -281,6 +330,53 @@ private slots:
         QVERIFY(clickNamed(QStringLiteral("backBtn")));
         QTRY_VERIFY(qobject_cast<DashboardView *>(f.app()->activeView()));
         QTest::qWait(600);
+    }
+
+    // Rows that go are put away and taken again for rows that come: a row put away is out of
+    // sight and of Tab's reach, and a row taken again shows its new entry, not busy, as a new
+    // row would.
+    void rowsPutAwayAndTakenAgain() {
+        const auto chats = [](int first, int count) {
+            QStringList out;
+            for (int i = 0; i < count; ++i)
+                out << QStringLiteral("%1:Chat %1").arg(first + i);
+            return out;
+        };
+        QByteArray body = users(chats(100, 30), chats(200, 30));
+        f.server->setDefaultReply(QStringLiteral("users.php"), RecordingServer::Reply::xml(body));
+        f.app()->screenStack()->push(new SessionsView);
+        QTRY_VERIFY(rowOf(QStringLiteral("onlineUsersList"), QStringLiteral("Chat 100")));
+        QVERIFY(clickNamed(QStringLiteral("waitingTabBtn")));
+        QTRY_VERIFY(rowOf(QStringLiteral("waitingList"), QStringLiteral("Chat 200")));
+
+        // Accept on the first waiting row: it stays busy until its entry goes.
+        QQuickItem *accepted = rowOf(QStringLiteral("waitingList"), QStringLiteral("Chat 200"));
+        QVERIFY(clickNamed(QStringLiteral("acceptBtn"), accepted));
+        QTRY_VERIFY(find(QStringLiteral("busyIndicator"), accepted));
+
+        // The next polls drop the first rows of each list and bring new ones; the last one
+        // leaves a few rows only, the others put away.
+        for (int step = 1; step <= 4; ++step) {
+            const int count = step < 4 ? 30 : 3;
+            body = users(chats(100 + 8 * step, count), chats(200 + 8 * step, count));
+            f.server->setDefaultReply(QStringLiteral("users.php"),
+                                      RecordingServer::Reply::xml(body));
+            HttpRespHandlers().usersResultHandler(ChatsFixture::parsed(body));
+            QTest::qWait(100);
+            const int waitingPooled =
+                checkRows(QStringLiteral("waitingList"), f.app()->waitingVisitorsXMLList());
+            QVERIFY(waitingPooled >= 0);
+            if (step == 4)
+                QVERIFY(waitingPooled > 0);
+            for (QQuickItem *item : visibleItems(find(QStringLiteral("waitingList"))))
+                QVERIFY(item->objectName() != QLatin1String("busyIndicator"));
+            QVERIFY(tabSkipsPutAwayRows());
+        }
+        QVERIFY(clickNamed(QStringLiteral("onlineTabBtn")));
+        QTRY_VERIFY(rowOf(QStringLiteral("onlineUsersList"), QStringLiteral("Chat 132")));
+        QTest::qWait(100);
+        QVERIFY(checkRows(QStringLiteral("onlineUsersList"), f.app()->onlineVisitorsXMLList()) > 0);
+        QVERIFY(tabSkipsPutAwayRows());
     }
 
     // Transfer from an Online row: the modal panel with the agents, the own entry empty.

@@ -59,8 +59,8 @@ private:
 class OnlineVisitorsListItemRenderer : public SessionsListItemRenderer {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool newMsgArrivedMsgImgVisible READ newMsgArrivedMsgImgVisible NOTIFY
-                   newMsgArrivedChanged)
+    Q_PROPERTY(
+        bool newMsgArrivedMsgImgVisible READ newMsgArrivedMsgImgVisible NOTIFY newMsgArrivedChanged)
     Q_PROPERTY(QUrl newMsgArrivedMsgImgSource READ newMsgArrivedMsgImgSource CONSTANT)
     Q_PROPERTY(QString chatBtnLabel READ chatBtnLabel CONSTANT)
     Q_PROPERTY(QString transferVisitorBtnLabel READ transferVisitorBtnLabel CONSTANT)
