@@ -22,9 +22,11 @@ int flaggedEntries(const XMLList *list) {
 SessionCounts::SessionCounts(ConvoloMobile *app)
     : QObject(app)
     , m_app(app) {
-    for (XMLList *list : {app->waitingVisitorsXMLList(), app->transferredVisitorsXMLList(),
-                          app->onlineVisitorsXMLList()})
-        connect(list, &XMLList::listChanged, this, &SessionCounts::update);
+    // Only the chats in progress carry flags: another list's change leaves their count be, and
+    // a users reply does not walk the chats once per list.
+    for (XMLList *list : {app->waitingVisitorsXMLList(), app->transferredVisitorsXMLList()})
+        connect(list, &XMLList::listChanged, this, [this] { refresh(false); });
+    connect(app->onlineVisitorsXMLList(), &XMLList::listChanged, this, &SessionCounts::update);
     connect(app, &ConvoloMobile::agentStatusABIconChanged, this, &SessionCounts::update);
     connect(app->resManager(), &ResourceManager::localeChanged, this, &SessionCounts::update);
     update();
@@ -69,10 +71,14 @@ QString SessionCounts::currentStatusText() const {
 }
 
 void SessionCounts::update() {
+    refresh(true);
+}
+
+void SessionCounts::refresh(bool recountUnseen) {
     const int waiting = m_app->waitingVisitorsXMLList()->count();
     const int transferred = m_app->transferredVisitorsXMLList()->count();
     const int online = m_app->onlineVisitorsXMLList()->count();
-    const int unseen = flaggedEntries(m_app->onlineVisitorsXMLList());
+    const int unseen = recountUnseen ? flaggedEntries(m_app->onlineVisitorsXMLList()) : m_unseen;
     const bool countsDiffer = waiting != m_waiting || transferred != m_transferred ||
                               online != m_online || unseen != m_unseen;
     m_waiting = waiting;

@@ -43,6 +43,8 @@ signals:
     void windowTitleChanged();
 
 private:
+    // As update(), the flagged chats counted again only when asked.
+    void refresh(bool recountUnseen);
     QString currentStatusText() const;
     bool signedIn() const;
 
