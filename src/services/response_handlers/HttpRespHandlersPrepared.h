@@ -20,4 +20,6 @@ struct HttpRespHandlers::Prepared {
     XMLList::Prepared waiting;
     XMLList::Prepared online;
     XMLList::Prepared transferred;
+    // Each online entry's id as a number (the key of the chat timers and stored flags).
+    QList<qint64> onlineKeys;
 };

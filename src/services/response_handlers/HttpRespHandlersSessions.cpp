@@ -33,8 +33,11 @@ QList<QDomElement> groupEntries(const QDomElement &root, const QString &group) {
 void prepareUsers(const QDomDocument &reply, HttpRespHandlers::Prepared *prepared) {
     const QDomElement root = reply.documentElement();
     const QList<QDomElement> incoming = groupEntries(root, QStringLiteral("Online"));
-    for (const QDomElement &entry : incoming)
+    prepared->onlineKeys.reserve(incoming.size());
+    for (const QDomElement &entry : incoming) {
         setNewMsgArrived(entry, false);
+        prepared->onlineKeys.append(idNumber(entry));
+    }
     prepared->agents = XMLList::prepare(groupEntries(root, QStringLiteral("Staff")));
     prepared->waiting = XMLList::prepare(groupEntries(root, QStringLiteral("Pending")));
     prepared->online = XMLList::prepare(incoming);
@@ -125,10 +128,16 @@ void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
     // The first entry of each chat without a timer gets one; their stored flags are read in
     // one operation of the store (none when every listed chat has its timer).
     QSet<qint64> listed;
+    listed.reserve(online->count());
     QList<QDomElement> untimed;
     QList<qint64> untimedKeys;
-    for (const QDomElement &entry : online->entries()) {
-        const qint64 key = idNumber(entry);
+    const QList<QDomElement> &listedEntries = online->entries();
+    for (qsizetype i = 0; i < listedEntries.size(); ++i) {
+        const QDomElement &entry = listedEntries.at(i);
+        // The keys were read beforehand, for the entries as prepared.
+        const bool asPrepared = i < incoming.entries.size() && entry == incoming.entries.at(i) &&
+                                i < prepared->onlineKeys.size();
+        const qint64 key = asPrepared ? prepared->onlineKeys.at(i) : idNumber(entry);
         const bool seen = listed.contains(key);
         listed.insert(key);
         if (seen || timers.value(key) || ended.contains(key))
