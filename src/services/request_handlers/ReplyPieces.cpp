@@ -96,6 +96,20 @@ int workers() {
     return qBound(1, QThread::idealThreadCount(), 8);
 }
 
+void inParallel(int parts, const std::function<void(int part)> &work) {
+    if (parts <= 0)
+        return;
+    std::latch done(parts - 1);
+    for (int i = 1; i < parts; ++i) {
+        pool()->start([i, &work, &done] {
+            work(i);
+            done.count_down();
+        });
+    }
+    work(0);
+    done.wait();
+}
+
 bool parse(const QByteArray &body, qsizetype pieceBytes, QDomDocument *document,
            const EntryStep &eachEntry) {
     // With work per entry the cuts stay between the root's children, so no entry is split.
@@ -129,16 +143,8 @@ bool parse(const QByteArray &body, qsizetype pieceBytes, QDomDocument *document,
             piece.text += closeTags(cuts.at(qsizetype(i)));
     }
 
-    // This thread reads the first piece while the workers read the rest.
-    std::latch done(std::ptrdiff_t(pieces.size()) - 1);
-    for (size_t i = 1; i < pieces.size(); ++i) {
-        pool()->start([&piece = pieces[i], &eachEntry, &done] {
-            read(piece, eachEntry);
-            done.count_down();
-        });
-    }
-    read(pieces[0], eachEntry);
-    done.wait();
+    inParallel(int(pieces.size()),
+               [&pieces, &eachEntry](int i) { read(pieces[size_t(i)], eachEntry); });
 
     for (const Piece &piece : pieces) {
         if (!piece.parsed)

@@ -22,4 +22,8 @@ bool parse(const QByteArray &body, qsizetype pieceBytes, QDomDocument *document,
 
 // Pieces at most read at once.
 int workers();
+
+// Runs work(0) .. work(parts - 1) at once, part 0 on this thread, the others on the workers,
+// and returns when all are done. Each part must touch only what no other part touches.
+void inParallel(int parts, const std::function<void(int part)> &work);
 } // namespace ReplyPieces

@@ -42,6 +42,11 @@ void completeVisitor(QDomElement &entry, const QHash<QString, QString> &stateTex
                                 VisitorsEntry::clockText(entry, QStringLiteral("TimeOnSite")));
 }
 
+// Parts a list's preparation is shared out in: a few hundred entries each at least.
+int preparedParts(qsizetype entries) {
+    return int(qBound(qsizetype(1), entries / 256, qsizetype(ReplyPieces::workers())));
+}
+
 // The visitor entries of the reply, in document order.
 QList<QDomElement> visitorEntries(const QDomDocument &reply) {
     QList<QDomElement> visitors;
@@ -71,7 +76,9 @@ ReplyPreparer HttpRespHandlers::visitorsTrackingPreparer() {
                 completeVisitor(entry, prepared->stateTexts);
             },
             [prepared = m_prepared](QDomDocument &reply) {
-                prepared->visitors = XMLList::prepare(visitorEntries(reply));
+                const QList<QDomElement> visitors = visitorEntries(reply);
+                prepared->visitors = XMLList::prepare(visitors, preparedParts(visitors.size()),
+                                                      ReplyPieces::inParallel);
                 prepared->done = true;
             }};
 }
