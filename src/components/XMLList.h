@@ -43,6 +43,8 @@ public:
     bool isEmpty() const { return m_entries.isEmpty(); }
     const QList<QDomElement> &entries() const { return m_entries; }
     QDomElement at(int row) const { return m_entries.value(row); }
+    // The row's revision (see RevisionRole); 0 for a row out of range.
+    int revisionAt(int row) const { return m_revisions.value(row); }
     // Row of this very element (identity), or -1.
     int indexOf(const QDomElement &entry) const;
     // Row of the first entry whose ID text equals id, or -1.

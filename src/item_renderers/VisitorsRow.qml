@@ -9,7 +9,7 @@ import Convolo
 Rectangle {
     id: visitorRow
     required property int index
-    required property var entry
+    required property int revision
     required property VisitorsView view
 
     objectName: "visitorRow"
@@ -20,7 +20,7 @@ Rectangle {
         id: renderer
         list: visitorRow.view.visitorsList
         row: visitorRow.index
-        entry: visitorRow.entry
+        revision: visitorRow.revision
     }
 
     MouseArea {
