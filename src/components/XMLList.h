@@ -56,8 +56,11 @@ public:
         QList<QDomElement> entries;
         QStringList ids;
         QList<quint64> prints;
+        QList<size_t> idKeys; // hashes of the ids, so matching rows costs the event thread little
     };
     static Prepared prepare(const QList<QDomElement> &entries);
+    // Hash of an id, the same on every thread.
+    static size_t idKey(const QString &id);
     // Fingerprint of an entry's content; entries equal in content have equal fingerprints.
     static quint64 fingerprint(const QDomElement &entry);
 
@@ -88,12 +91,13 @@ signals:
 
 private:
     void addRows(int row, const QList<QDomElement> &entries, const QStringList &ids,
-                 const QList<quint64> &prints);
+                 const QList<quint64> &prints, const QList<size_t> &keys);
     void dropRows(int first, int last);
     int nextRevision();
 
     QList<QDomElement> m_entries;
     QStringList m_ids;       // each row's ID as listed (refreshed by entryChanged)
+    QList<size_t> m_idKeys;  // idKey() of each row's ID
     QList<quint64> m_prints; // each row's fingerprint as listed; 0 when not known
     QList<int> m_revisions;  // each row's revision
     int m_nextRevision = 0;
