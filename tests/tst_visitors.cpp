@@ -255,7 +255,7 @@ private slots:
                 &row, QByteArray("2" + label.toLatin1() + "Changed()").constData()));
 
         trackingReply("<Visitors>" + next + "</Visitors>");
-        row.setEntryFields(visitors()->get(0));
+        row.setRevision(visitors()->revisionAt(0));
         QStringList heard;
         for (int i = 0; i < labels.size(); ++i) {
             QVERIFY(spies.at(i)->size() <= 1);

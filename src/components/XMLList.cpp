@@ -137,6 +137,56 @@ private:
     QList<int> m_tree;
 };
 
+// The rows of a new list by id, for finding a listed row's new place: open addressing over the
+// ids' keys, so a lookup hashes nothing and compares ids only when keys agree. An id that
+// repeats, or is empty, is found nowhere.
+class IdTable {
+public:
+    IdTable(const QStringList &ids, const QList<size_t> &keys)
+        : m_ids(ids)
+        , m_keys(keys) {
+        size_t capacity = 16;
+        while (capacity < size_t(ids.size()) * 2)
+            capacity *= 2;
+        m_mask = capacity - 1;
+        m_slots.fill(-1, qsizetype(capacity));
+        m_repeated.fill(false, ids.size());
+        for (int i = 0; i < int(ids.size()); ++i) {
+            if (ids.at(i).isEmpty())
+                continue;
+            size_t slot = keys.at(i) & m_mask;
+            for (;; slot = (slot + 1) & m_mask) {
+                const int at = m_slots.at(qsizetype(slot));
+                if (at < 0) {
+                    m_slots[qsizetype(slot)] = i;
+                    break;
+                }
+                if (keys.at(at) == keys.at(i) && ids.at(at) == ids.at(i)) {
+                    m_repeated[at] = true;
+                    break;
+                }
+            }
+        }
+    }
+    // Position of `id` in the new list, or -1.
+    int find(const QString &id, size_t key) const {
+        for (size_t slot = key & m_mask;; slot = (slot + 1) & m_mask) {
+            const int at = m_slots.at(qsizetype(slot));
+            if (at < 0)
+                return -1;
+            if (m_keys.at(at) == key && m_ids.at(at) == id)
+                return m_repeated.at(at) ? -1 : at;
+        }
+    }
+
+private:
+    const QStringList &m_ids;
+    const QList<size_t> &m_keys;
+    QList<int> m_slots;
+    QList<bool> m_repeated;
+    size_t m_mask = 0;
+};
+
 // Entries a list no longer holds are let go a slice at a time on the event thread: letting go
 // of a large reply at once would hold up the screen.
 struct Releases {
@@ -189,6 +239,10 @@ int XMLList::pendingReleases() {
     return int(r.pending.size() - r.next);
 }
 
+size_t XMLList::idKey(const QString &id) {
+    return qHash(QStringView(id), size_t(0x6a09e667));
+}
+
 quint64 XMLList::fingerprint(const QDomElement &entry) {
     const quint64 print = contentPrint(entry);
     return print ? print : 1; // 0 means "not known"
@@ -199,9 +253,11 @@ XMLList::Prepared XMLList::prepare(const QList<QDomElement> &entries) {
     prepared.entries = entries;
     prepared.ids.reserve(entries.size());
     prepared.prints.reserve(entries.size());
+    prepared.idKeys.reserve(entries.size());
     for (const QDomElement &e : entries) {
         prepared.ids.append(idOf(e));
         prepared.prints.append(fingerprint(e));
+        prepared.idKeys.append(idKey(prepared.ids.constLast()));
     }
     return prepared;
 }
@@ -223,25 +279,29 @@ XMLList::Prepared XMLList::prepare(const QList<QDomElement> &entries, int parts,
     prepared.entries = entries;
     prepared.ids.reserve(n);
     prepared.prints.reserve(n);
+    prepared.idKeys.reserve(n);
     for (const Prepared &piece : pieces) {
         prepared.ids.append(piece.ids);
         prepared.prints.append(piece.prints);
+        prepared.idKeys.append(piece.idKeys);
     }
     return prepared;
 }
 
 void XMLList::addRows(int row, const QList<QDomElement> &entries, const QStringList &ids,
-                      const QList<quint64> &prints) {
+                      const QList<quint64> &prints, const QList<size_t> &keys) {
     if (entries.isEmpty())
         return;
     beginInsertRows({}, row, row + int(entries.size()) - 1);
     m_entries.insert(row, entries.size(), QDomElement());
     m_ids.insert(row, ids.size(), QString());
+    m_idKeys.insert(row, keys.size(), 0);
     m_prints.insert(row, prints.size(), 0);
     m_revisions.insert(row, entries.size(), 0);
     for (qsizetype i = 0; i < entries.size(); ++i) {
         m_entries[row + i] = entries.at(i);
         m_ids[row + i] = ids.at(i);
+        m_idKeys[row + i] = keys.at(i);
         m_prints[row + i] = prints.at(i);
         m_revisions[row + i] = nextRevision();
     }
@@ -255,6 +315,7 @@ void XMLList::dropRows(int first, int last) {
     const int n = last - first + 1;
     m_entries.remove(first, n);
     m_ids.remove(first, n);
+    m_idKeys.remove(first, n);
     m_prints.remove(first, n);
     m_revisions.remove(first, n);
     endRemoveRows();
@@ -270,18 +331,14 @@ void XMLList::setEntries(const Prepared &prepared) {
     // with an id that repeats, never match.
     const QList<QDomElement> &entries = prepared.entries;
     const int total = int(entries.size());
-    QHash<QString, int> wanted; // id -> position in the new list, -1 when it repeats
-    wanted.reserve(total);
-    for (int i = 0; i < total; ++i) {
-        const QString &id = prepared.ids.at(i);
-        if (id.isEmpty())
-            continue;
-        auto it = wanted.find(id);
-        if (it == wanted.end())
-            wanted.insert(id, i);
-        else
-            it.value() = -1;
+    QList<size_t> computedKeys;
+    if (prepared.idKeys.size() != total) {
+        computedKeys.reserve(total);
+        for (const QString &id : prepared.ids)
+            computedKeys.append(idKey(id));
     }
+    const QList<size_t> &keys = computedKeys.isEmpty() ? prepared.idKeys : computedKeys;
+    IdTable wanted(prepared.ids, keys);
     const int oldCount = count();
     bool changed = false;
 
@@ -292,12 +349,13 @@ void XMLList::setEntries(const Prepared &prepared) {
         const QString &id = m_ids.at(row);
         if (id.isEmpty())
             continue;
-        const int target = wanted.value(id, -1);
+        const int target = wanted.find(id, m_idKeys.at(row));
         if (target >= 0 && keptRow.at(target) < 0) {
             keptRow[target] = row;
             keep[row] = true;
         }
     }
+    releases().pending.reserve(releases().pending.size() + oldCount);
 
     // 2. Rows not kept go, contiguous runs at once (walking backwards keeps rows in place).
     for (int row = oldCount - 1; row >= 0;) {
@@ -330,7 +388,7 @@ void XMLList::setEntries(const Prepared &prepared) {
                 ++end;
             addRows(target, entries.mid(target, end - target),
                     prepared.ids.mid(target, end - target),
-                    prepared.prints.mid(target, end - target));
+                    prepared.prints.mid(target, end - target), keys.mid(target, end - target));
             changed = true;
             target = end;
             continue;
@@ -342,6 +400,7 @@ void XMLList::setEntries(const Prepared &prepared) {
             beginMoveRows({}, current, current, {}, target);
             m_entries.move(current, target);
             m_ids.move(current, target);
+            m_idKeys.move(current, target);
             m_prints.move(current, target);
             m_revisions.move(current, target);
             endMoveRows();
@@ -359,6 +418,7 @@ void XMLList::setEntries(const Prepared &prepared) {
             releaseLater(m_entries.at(target));
             m_entries[target] = incoming;
             m_ids[target] = prepared.ids.at(target);
+            m_idKeys[target] = keys.at(target);
             m_prints[target] = prepared.prints.at(target);
             changed = true;
         }
@@ -380,7 +440,8 @@ void XMLList::setEntries(const Prepared &prepared) {
 }
 
 void XMLList::append(const QDomElement &entry) {
-    addRows(count(), {entry}, {idOf(entry)}, {0});
+    const QString id = idOf(entry);
+    addRows(count(), {entry}, {id}, {0}, {idKey(id)});
     emit countChanged();
     emit listChanged();
 }
@@ -410,6 +471,7 @@ void XMLList::clear() {
         releaseLater(e);
     m_entries.clear();
     m_ids.clear();
+    m_idKeys.clear();
     m_prints.clear();
     m_revisions.clear();
     endResetModel();
@@ -422,6 +484,7 @@ void XMLList::entryChanged(const QDomElement &entry) {
     const int row = indexOf(entry);
     if (row >= 0) {
         m_ids[row] = idOf(entry);
+        m_idKeys[row] = idKey(m_ids.at(row));
         m_prints[row] = 0;
         m_revisions[row] = nextRevision();
         const QModelIndex idx = index(row);

@@ -44,6 +44,8 @@ public:
     bool isEmpty() const { return m_entries.isEmpty(); }
     const QList<QDomElement> &entries() const { return m_entries; }
     QDomElement at(int row) const { return m_entries.value(row); }
+    // The row's revision (see RevisionRole); 0 for a row out of range.
+    int revisionAt(int row) const { return m_revisions.value(row); }
     // Row of this very element (identity), or -1.
     int indexOf(const QDomElement &entry) const;
     // Row of the first entry whose ID text equals id, or -1.
@@ -55,12 +57,15 @@ public:
         QList<QDomElement> entries;
         QStringList ids;
         QList<quint64> prints;
+        QList<size_t> idKeys; // hashes of the ids, so matching rows costs the event thread little
     };
     static Prepared prepare(const QList<QDomElement> &entries);
     // The same, the work shared out among `parts` runs (see ReplyPieces::inParallel): `run`
     // calls its argument once for each part, perhaps on several threads at once.
     using PartRunner = std::function<void(int parts, const std::function<void(int part)> &work)>;
     static Prepared prepare(const QList<QDomElement> &entries, int parts, const PartRunner &run);
+    // Hash of an id, the same on every thread.
+    static size_t idKey(const QString &id);
     // Fingerprint of an entry's content; entries equal in content have equal fingerprints.
     static quint64 fingerprint(const QDomElement &entry);
 
@@ -91,12 +96,13 @@ signals:
 
 private:
     void addRows(int row, const QList<QDomElement> &entries, const QStringList &ids,
-                 const QList<quint64> &prints);
+                 const QList<quint64> &prints, const QList<size_t> &keys);
     void dropRows(int first, int last);
     int nextRevision();
 
     QList<QDomElement> m_entries;
     QStringList m_ids;       // each row's ID as listed (refreshed by entryChanged)
+    QList<size_t> m_idKeys;  // idKey() of each row's ID
     QList<quint64> m_prints; // each row's fingerprint as listed; 0 when not known
     QList<int> m_revisions;  // each row's revision
     int m_nextRevision = 0;

@@ -2,8 +2,9 @@
 
 #include "ConvoloMobile.h"
 #include "ResourceManager.h"
-#include "VisitorsEntry.h"
 #include "XMLList.h"
+
+#include <cmath>
 
 VisitorsListItemRenderer::VisitorsListItemRenderer(QObject *parent)
     : QObject(parent) {}
@@ -24,45 +25,126 @@ void VisitorsListItemRenderer::setRow(int row) {
     refill();
 }
 
-void VisitorsListItemRenderer::setEntryFields(const QVariantMap &fields) {
-    m_entryFields = fields;
-    emit entryFieldsChanged();
+void VisitorsListItemRenderer::setRevision(int revision) {
+    if (revision != m_revision) {
+        m_revision = revision;
+        emit revisionChanged();
+    }
     refill();
 }
 
 void VisitorsListItemRenderer::refill() {
-    if (m_list && m_row >= 0 && m_row < m_list->count())
-        setData(m_list->at(m_row));
+    if (!m_list || m_row < 0 || m_row >= m_list->count())
+        return;
+    // A row told its new number, or its revision after its number, may already show that very
+    // entry: the list gives a new revision to every entry told changed.
+    const QDomElement &entry = m_list->entries().at(m_row);
+    const int revision = m_list->revisionAt(m_row);
+    if (revision == m_filledRevision && entry == m_entry) {
+        setButtonLabels();
+        return;
+    }
+    m_filledRevision = revision;
+    setData(entry);
+}
+
+namespace {
+// The children a row shows.
+struct Fields {
+    QDomElement title;
+    QDomElement onPage;
+    QDomElement onSite;
+};
+
+Fields fieldsOf(const QDomElement &entry) {
+    // One pass over the children; the first of each name without a namespace counts, as
+    // VisitorsEntry::child finds them.
+    static const QString kTitle = QStringLiteral("CurrentPageTitle");
+    static const QString kOnPage = QStringLiteral("TimeOnPage");
+    static const QString kOnSite = QStringLiteral("TimeOnSite");
+    Fields fields;
+    int missing = 3;
+    for (QDomElement c = entry.firstChildElement(); !c.isNull() && missing > 0;
+         c = c.nextSiblingElement()) {
+        if (!c.namespaceURI().isEmpty())
+            continue;
+        QString local = c.localName();
+        if (local.isEmpty())
+            local = c.tagName();
+        QDomElement *slot = nullptr;
+        if (local == kTitle)
+            slot = &fields.title;
+        else if (local == kOnPage)
+            slot = &fields.onPage;
+        else if (local == kOnSite)
+            slot = &fields.onSite;
+        if (slot && slot->isNull()) {
+            *slot = c;
+            --missing;
+        }
+    }
+    return fields;
+}
+
+// The child's count of seconds as "hh:mm:ss" (as VisitorsEntry::clockText gives it): whole
+// seconds rounded down, whole days dropped, a negative count running back from midnight; an
+// absent child or a text that is not a finite number counts 0.
+void appendClock(QString &out, const QDomElement &child) {
+    double seconds = 0;
+    if (!child.isNull()) {
+        bool ok = false;
+        seconds = XMLList::ownText(child).toDouble(&ok);
+        if (!ok || !std::isfinite(seconds))
+            seconds = 0;
+    }
+    double rest = std::fmod(std::floor(seconds), 86400.0);
+    if (rest < 0)
+        rest += 86400.0;
+    const qint64 ofDay = qint64(rest);
+    const qint64 parts[3] = {ofDay / 3600, ofDay % 3600 / 60, ofDay % 60};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            out += QLatin1Char(':');
+        out += QLatin1Char(char('0' + parts[i] / 10));
+        out += QLatin1Char(char('0' + parts[i] % 10));
+    }
+}
+} // namespace
+
+void VisitorsListItemRenderer::set(QString &label, const QString &text,
+                                   void (VisitorsListItemRenderer::*changed)()) {
+    if (label == text && label.isNull() == text.isNull())
+        return;
+    label = text;
+    emit(this->*changed)();
+}
+
+void VisitorsListItemRenderer::setButtonLabels() {
+    ResourceManager *texts = ConvoloMobile::instance()->resManager();
+    static const QString table = QStringLiteral("resources");
+    set(m_inviteBtnLabel, texts->getString(table, QStringLiteral("BTN_TITLE_INVITE")),
+        &VisitorsListItemRenderer::inviteBtnLabelChanged);
+    set(m_sendMessageBtnLabel, texts->getString(table, QStringLiteral("BTN_TITLE_MESSAGE")),
+        &VisitorsListItemRenderer::sendMessageBtnLabelChanged);
 }
 
 void VisitorsListItemRenderer::setData(const QDomElement &entry) {
-    using namespace VisitorsEntry;
-    ResourceManager *texts = ConvoloMobile::instance()->resManager();
-    const QString table = QStringLiteral("resources");
-
     m_entry = entry;
-    const auto set = [this](QString &label, const QString &text,
-                            void (VisitorsListItemRenderer::*changed)()) {
-        if (label == text && label.isNull() == text.isNull())
-            return;
-        label = text;
-        emit(this->*changed)();
-    };
+    const Fields fields = fieldsOf(entry);
     // The row's own label is the visitor's id: the tracking reply carries no name.
     set(m_caption, entry.attribute(QStringLiteral("ID")),
         &VisitorsListItemRenderer::captionChanged);
     set(m_activityLabel, entry.attribute(QStringLiteral("state")),
         &VisitorsListItemRenderer::activityLabelChanged);
-    set(m_urlLabel, childText(entry, QStringLiteral("CurrentPageTitle")),
+    set(m_urlLabel, fields.title.isNull() ? QString() : XMLList::ownText(fields.title),
         &VisitorsListItemRenderer::urlLabelChanged);
     // Page time first, then site time; worked out from the raw counts, not the copies the
     // tracking reply added.
-    set(m_timeOnSiteAndPageLabel,
-        clockText(entry, QStringLiteral("TimeOnPage")) + QLatin1Char('/') +
-            clockText(entry, QStringLiteral("TimeOnSite")),
-        &VisitorsListItemRenderer::timeOnSiteAndPageLabelChanged);
-    set(m_inviteBtnLabel, texts->getString(table, QStringLiteral("BTN_TITLE_INVITE")),
-        &VisitorsListItemRenderer::inviteBtnLabelChanged);
-    set(m_sendMessageBtnLabel, texts->getString(table, QStringLiteral("BTN_TITLE_MESSAGE")),
-        &VisitorsListItemRenderer::sendMessageBtnLabelChanged);
+    QString clocks;
+    clocks.reserve(17);
+    appendClock(clocks, fields.onPage);
+    clocks += QLatin1Char('/');
+    appendClock(clocks, fields.onSite);
+    set(m_timeOnSiteAndPageLabel, clocks, &VisitorsListItemRenderer::timeOnSiteAndPageLabelChanged);
+    setButtonLabels();
 }

@@ -4,22 +4,23 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 class XMLList;
 
-// One row of the visitors list. The row hands it its entry (the list and the row number) each
-// time it is created, reused or its entry changes; every filling works out all the labels anew,
-// so the button labels take the language of that moment. Each label tells its own change, and
+// One row of the visitors list. The row hands it the list, its row number and the row's
+// revision each time it is created, reused or its entry changes; it reads the entry from the
+// list itself. Every filling works out all the labels anew, so the button labels take the
+// language of that moment. Each label tells its own change, and
 // only when its text really changed: a poll that moves only the clocks re-lays out only them.
 class VisitorsListItemRenderer : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(XMLList *list READ list WRITE setList NOTIFY listChanged)
     Q_PROPERTY(int row READ row WRITE setRow NOTIFY rowChanged)
-    // The row's model data; a new value means the entry changed and the row is filled again.
-    Q_PROPERTY(QVariantMap entry READ entryFields WRITE setEntryFields NOTIFY entryFieldsChanged)
+    // The row's revision in the list; a new value means the entry changed and the row is filled
+    // again.
+    Q_PROPERTY(int revision READ revision WRITE setRevision NOTIFY revisionChanged)
 
     Q_PROPERTY(QString caption READ caption NOTIFY captionChanged)
     Q_PROPERTY(QString activityLabel READ activityLabel NOTIFY activityLabelChanged)
@@ -37,8 +38,8 @@ public:
     void setList(XMLList *list);
     int row() const { return m_row; }
     void setRow(int row);
-    QVariantMap entryFields() const { return m_entryFields; }
-    void setEntryFields(const QVariantMap &fields);
+    int revision() const { return m_revision; }
+    void setRevision(int revision);
 
     // Fills the row from a visitor entry.
     void setData(const QDomElement &entry);
@@ -54,7 +55,7 @@ public:
 signals:
     void listChanged();
     void rowChanged();
-    void entryFieldsChanged();
+    void revisionChanged();
     void captionChanged();
     void activityLabelChanged();
     void urlLabelChanged();
@@ -64,11 +65,14 @@ signals:
 
 private:
     void refill();
+    void setButtonLabels();
+    void set(QString &label, const QString &text, void (VisitorsListItemRenderer::*changed)());
 
     QPointer<XMLList> m_list;
     int m_row = -1;
-    QVariantMap m_entryFields;
+    int m_revision = 0;
     QDomElement m_entry;
+    int m_filledRevision = -1; // the list's revision of the row m_entry was filled from
     QString m_caption;
     QString m_activityLabel;
     QString m_urlLabel;

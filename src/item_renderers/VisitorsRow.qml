@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Convolo
 
 // One visitor: caption, times and the two buttons above, state and page title below. A touch
@@ -9,7 +8,7 @@ import Convolo
 Rectangle {
     id: visitorRow
     required property int index
-    required property var entry
+    required property int revision
     required property VisitorsView view
 
     objectName: "visitorRow"
@@ -20,7 +19,7 @@ Rectangle {
         id: renderer
         list: visitorRow.view.visitorsList
         row: visitorRow.index
-        entry: visitorRow.entry
+        revision: visitorRow.revision
     }
 
     MouseArea {
@@ -28,20 +27,28 @@ Rectangle {
         onClicked: visitorRow.view.visitorsListChangeHandler(visitorRow.index)
     }
 
-    ColumnLayout {
+    // Two lines laid out by hand, as a row layout would: each item at its implicit size and
+    // centred on its line, the clocks and the page title taking what is left of the width.
+    // (Layouts cost every new row in a long list far more than these few bindings.)
+    Item {
         id: column
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         anchors.leftMargin: 8
         anchors.rightMargin: 8
-        spacing: 2
+        implicitHeight: firstLine.height + 2 + secondLine.height
 
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 6
+        Item {
+            id: firstLine
+            width: parent.width
+            height: Math.max(caption.implicitHeight, clocks.implicitHeight,
+                             inviteBtn.implicitHeight, sendMessageBtn.implicitHeight)
+
             Label {
+                id: caption
                 objectName: "captionLabel"
+                y: Math.round((parent.height - height) / 2)
                 text: "#" + renderer.caption
                 textFormat: Text.PlainText
                 font.bold: true
@@ -49,8 +56,11 @@ Rectangle {
                 maximumLineCount: 1
             }
             Label {
+                id: clocks
                 objectName: "timeOnSiteAndPageLabel"
-                Layout.fillWidth: true
+                x: Math.ceil(caption.width) + 6
+                width: Math.max(0, inviteBtn.x - 6 - x)
+                y: Math.round((parent.height - height) / 2)
                 text: renderer.timeOnSiteAndPageLabel
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
@@ -59,7 +69,10 @@ Rectangle {
                 opacity: 0.7
             }
             CustomButtonSkinRow {
+                id: inviteBtn
                 objectName: "inviteBtn"
+                x: sendMessageBtn.x - 6 - width
+                y: Math.round((parent.height - height) / 2)
                 text: renderer.inviteBtnLabel
                 chromeColor: Material.color(Material.Teal)
                 onClicked: {
@@ -68,7 +81,10 @@ Rectangle {
                 }
             }
             CustomButtonSkinRow {
+                id: sendMessageBtn
                 objectName: "sendMessageBtn"
+                x: parent.width - width
+                y: Math.round((parent.height - height) / 2)
                 text: renderer.sendMessageBtnLabel
                 chromeColor: Material.color(Material.BlueGrey)
                 onClicked: {
@@ -77,19 +93,27 @@ Rectangle {
                 }
             }
         }
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 6
+        Item {
+            id: secondLine
+            y: firstLine.height + 2
+            width: parent.width
+            height: Math.max(activity.implicitHeight, url.implicitHeight)
+
             Label {
+                id: activity
                 objectName: "activityLabel"
+                y: Math.round((parent.height - height) / 2)
                 text: renderer.activityLabel
                 textFormat: Text.PlainText
                 font.pixelSize: 12
                 color: "#00796B"
             }
             Label {
+                id: url
                 objectName: "urlLabel"
-                Layout.fillWidth: true
+                x: Math.ceil(activity.width) + 6
+                width: Math.max(0, parent.width - x)
+                y: Math.round((parent.height - height) / 2)
                 text: renderer.urlLabel
                 textFormat: Text.PlainText
                 font.pixelSize: 12

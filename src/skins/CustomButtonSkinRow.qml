@@ -25,6 +25,19 @@ Button {
         color: !control.enabled ? control.Material.buttonDisabledColor
                                 : control.Material.buttonColor
     }
+    // The caption alone, as the ordinary face's icon label shows a button without an icon:
+    // centred, elided on the right, in the face's colours. A plain text costs each new row less.
+    contentItem: Text {
+        text: control.text
+        font: control.font
+        color: !control.enabled ? control.Material.hintTextColor
+                                : control.flat && control.highlighted ? control.Material.accentColor
+                                : control.highlighted ? control.Material.primaryHighlightedTextColor
+                                : control.Material.foreground
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
     font.family: "RobotoBold"
     font.bold: true
     font.capitalization: Font.MixedCase

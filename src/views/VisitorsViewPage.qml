@@ -22,6 +22,9 @@ Page {
         clip: true
         model: page.controller.visitorsList
         reuseItems: true
+        // No rows made ahead beyond the screen: a refresh that brings many visitors into sight
+        // would make those too, at once; rows scrolled into sight come from the reuse pool.
+        cacheBuffer: 0
         delegate: VisitorsRow {
             width: list.width
             view: page.controller
