@@ -2,6 +2,7 @@
 
 #include "ConvoloMobile.h"
 #include "Fonts.h"
+#include "Preload.h"
 #include "RefusingNetworkAccess.h"
 #include "ResourceManager.h"
 #include "RuntimeProbe.h"
@@ -22,7 +23,10 @@ void ConsoleWindow::tuneAllocator() {
 }
 
 bool ConsoleWindow::load(QQmlApplicationEngine &engine) {
-    Fonts::registerEmbedded();
+    // While this thread opens the store and builds the first screen, others load what the
+    // window needs next: the embedded fonts and the libraries of Preload.
+    const Preload preload;
+    Fonts::startRegistering();
     // Nothing in the screens fetches anything.
     static RefusingNetworkAccessManagerFactory refusing;
     engine.setNetworkAccessManagerFactory(&refusing);
@@ -35,6 +39,8 @@ bool ConsoleWindow::load(QQmlApplicationEngine &engine) {
     // Off unless CONVOLO_PROBE is set (see RuntimeProbe.h).
     RuntimeProbe::installFromEnvironment();
 
+    // The style reads the font families as the window's first import loads.
+    Fonts::registerEmbedded();
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Convolo/MainWindow.qml")));
     return !engine.rootObjects().isEmpty();
 }
