@@ -6,8 +6,11 @@
 #include "RefusingNetworkAccess.h"
 #include "ResourceManager.h"
 #include "RuntimeProbe.h"
+#include "View.h"
 
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <optional>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -41,6 +44,14 @@ bool ConsoleWindow::load(QQmlApplicationEngine &engine) {
 
     // The style reads the font families as the window's first import loads.
     Fonts::registerEmbedded();
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Convolo/MainWindow.qml")));
+    const QUrl windowSource(QStringLiteral("qrc:/qt/qml/Convolo/MainWindow.qml"));
+    // The page of the first screen, which the window shows at once, is compiled on the engine's
+    // loader thread alongside the window's QML; what is left of it goes on there while this
+    // thread makes the window's objects, instead of after them.
+    std::optional<QQmlComponent> firstPage;
+    if (const View *first = convolo->activeView())
+        firstPage.emplace(&engine, first->qmlSource(), QQmlComponent::Asynchronous);
+    const QQmlComponent window(&engine, windowSource);
+    engine.load(windowSource);
     return !engine.rootObjects().isEmpty();
 }
