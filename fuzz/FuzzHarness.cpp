@@ -7,6 +7,7 @@
 #include "FakeCredentialStore.h"
 #include "HttpReqHandler.h"
 #include "Platform.h"
+#include "ReplyPieces.h"
 #include "UsersManager.h"
 #include "VisitorTrackingManager.h"
 #include "XMLList.h"
@@ -107,8 +108,22 @@ QList<QByteArray> replies(const uint8_t *data, size_t size, int max) {
     return out;
 }
 
+// Read in the smallest pieces, a reply is the document a whole read gives, and one that is not
+// well-formed is never taken.
+void checkPieces(const QByteArray &body) {
+    QDomDocument pieces;
+    if (!ReplyPieces::parse(body, 1, &pieces))
+        return;
+    QDomDocument whole;
+    if (!whole.setContent(body, true))
+        fail(QStringLiteral("a reply read in pieces was taken though it is not well-formed"));
+    if (pieces.toString(-1) != whole.toString(-1))
+        fail(QStringLiteral("a reply read in pieces differs from the reply read whole"));
+}
+
 void deliver(const QByteArray &body, const std::function<void(const QDomDocument &)> &result,
              const std::function<void(const QString &)> &fault) {
+    checkPieces(body);
     QDomDocument document;
     QString error;
     if (HttpReqHandler::parseReply(body, &document, &error)) {

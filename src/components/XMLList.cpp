@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QTimer>
 #include <limits>
+#include <vector>
 
 XMLList::XMLList(QObject *parent)
     : QAbstractListModel(parent) {}
@@ -201,6 +202,30 @@ XMLList::Prepared XMLList::prepare(const QList<QDomElement> &entries) {
     for (const QDomElement &e : entries) {
         prepared.ids.append(idOf(e));
         prepared.prints.append(fingerprint(e));
+    }
+    return prepared;
+}
+
+XMLList::Prepared XMLList::prepare(const QList<QDomElement> &entries, int parts,
+                                   const PartRunner &run) {
+    const qsizetype n = entries.size();
+    parts = int(qBound(qsizetype(1), qsizetype(parts), n));
+    if (parts <= 1 || !run)
+        return prepare(entries);
+    // Reading entries from several threads at once only reads them.
+    std::vector<Prepared> pieces(static_cast<size_t>(parts));
+    run(parts, [&](int part) {
+        const qsizetype begin = n * part / parts;
+        const qsizetype end = n * (part + 1) / parts;
+        pieces[size_t(part)] = prepare(entries.mid(begin, end - begin));
+    });
+    Prepared prepared;
+    prepared.entries = entries;
+    prepared.ids.reserve(n);
+    prepared.prints.reserve(n);
+    for (const Prepared &piece : pieces) {
+        prepared.ids.append(piece.ids);
+        prepared.prints.append(piece.prints);
     }
     return prepared;
 }

@@ -173,7 +173,8 @@ QByteArray HttpReqHandler::formBody(const FormFields &fields) {
     return body;
 }
 
-bool HttpReqHandler::parseReply(const QByteArray &body, QDomDocument *document, QString *error) {
+bool HttpReqHandler::parseReply(const QByteArray &body, QDomDocument *document, QString *error,
+                                const ReplyPieces::EntryStep &eachEntry) {
     *document = QDomDocument();
     if (isBlank(body))
         return true;
@@ -204,28 +205,44 @@ bool HttpReqHandler::parseReply(const QByteArray &body, QDomDocument *document, 
     } else if (!withinLimits(body, error)) {
         return false;
     }
-    QString message;
-    int line = 0;
-    int column = 0;
-    bool parsed =
-        document->setContent(trimmed.isEmpty() ? body : trimmed, true, &message, &line, &column);
-    if (!parsed && !trimmed.isEmpty()) { // described by the body as it came
-        parsed = document->setContent(body, true, &message, &line, &column);
-        walkDocument = true;
+    const QByteArray &source = trimmed.isEmpty() ? body : trimmed;
+    // A large reply that needs no walk afterwards is read in pieces at once; a piece that is
+    // not well-formed leaves the whole to the ordinary parse, which tells why.
+    bool stepped = false;
+    if (!walkDocument && source.size() >= PIECES_FROM_BYTES) {
+        const qsizetype pieceBytes =
+            qMax(qsizetype(8 * 1024), source.size() / (2 * ReplyPieces::workers()));
+        stepped = ReplyPieces::parse(source, pieceBytes, document, eachEntry);
     }
-    if (!parsed) {
-        *document = QDomDocument();
-        *error =
-            QStringLiteral("The server's reply is not well-formed XML (line %1, column %2: %3)")
-                .arg(line)
-                .arg(column)
-                .arg(message);
-        return false;
+    if (!stepped) {
+        QString message;
+        int line = 0;
+        int column = 0;
+        bool parsed = document->setContent(source, true, &message, &line, &column);
+        if (!parsed && !trimmed.isEmpty()) { // described by the body as it came
+            parsed = document->setContent(body, true, &message, &line, &column);
+            walkDocument = true;
+        }
+        if (!parsed) {
+            *document = QDomDocument();
+            *error =
+                QStringLiteral("The server's reply is not well-formed XML (line %1, column %2: %3)")
+                    .arg(line)
+                    .arg(column)
+                    .arg(message);
+            return false;
+        }
     }
     if (walkDocument)
         normalise(*document);
     else
         dropTopLevelMarkup(*document);
+    if (eachEntry && !stepped) {
+        const QDomElement root = document->documentElement();
+        for (QDomElement entry = root.firstChildElement(); !entry.isNull();
+             entry = entry.nextSiblingElement())
+            eachEntry(entry);
+    }
     return true;
 }
 

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <type_traits>
+
+#include "ReplyPieces.h"
 
 class QNetworkAccessManager;
 
@@ -17,8 +20,23 @@ using ResultHandler = std::function<void(const QDomDocument &reply)>;
 using FaultHandler = std::function<void(const QString &description)>;
 // Work on a parsed reply that needs nothing but the reply, done before its result handler runs
 // and, for a large reply, off the event thread: it must touch nothing else that the event thread
-// uses.
-using ReplyPreparer = std::function<void(QDomDocument &reply)>;
+// uses. `eachEntry` is given every child element of the root, perhaps on several workers at
+// once, each entry alone (it may read and change that entry's subtree only); `whole` then has
+// the whole reply.
+struct ReplyPreparer {
+    ReplyPieces::EntryStep eachEntry;
+    std::function<void(QDomDocument &reply)> whole;
+
+    ReplyPreparer() = default;
+    template <typename F,
+              typename = std::enable_if_t<std::is_invocable_r_v<void, F &, QDomDocument &>>>
+    ReplyPreparer(F wholeStep) // NOLINT: a lambda for the whole reply is a preparer
+        : whole(std::move(wholeStep)) {}
+    ReplyPreparer(ReplyPieces::EntryStep entryStep, std::function<void(QDomDocument &)> wholeStep)
+        : eachEntry(std::move(entryStep))
+        , whole(std::move(wholeStep)) {}
+    explicit operator bool() const { return eachEntry || whole; }
+};
 // What an observer of the exchange hears: each request when it is sent, and its outcome just
 // before its handler runs. `serial` ties the two together.
 struct ExchangeEvent {
@@ -66,6 +84,10 @@ public:
     static QString fieldText(const QVariant &value);
     // A reply body as a document: blank -> an empty document; false with a description when it
     // is not well-formed XML or not acceptable. Comments and processing instructions are
-    // dropped, text nodes trimmed, white-space-only text removed.
-    static bool parseReply(const QByteArray &body, QDomDocument *document, QString *error);
+    // dropped, text nodes trimmed, white-space-only text removed. `eachEntry`, when set, is given
+    // every child element of the root (a large reply is read in pieces on several workers).
+    static bool parseReply(const QByteArray &body, QDomDocument *document, QString *error,
+                           const ReplyPieces::EntryStep &eachEntry = {});
+    // Bodies this large or larger are read in pieces (when their form allows).
+    static constexpr qint64 PIECES_FROM_BYTES = 24 * 1024;
 };

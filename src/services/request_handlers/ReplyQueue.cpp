@@ -17,9 +17,9 @@ QPointer<ReplyQueue> s_queue;
 
 void parseInto(const QByteArray &body, const ReplyPreparer &prepare, QDomDocument *document,
                QString *error, bool *parsed) {
-    *parsed = HttpReqHandler::parseReply(body, document, error);
-    if (*parsed && prepare)
-        prepare(*document);
+    *parsed = HttpReqHandler::parseReply(body, document, error, prepare.eachEntry);
+    if (*parsed && prepare.whole)
+        prepare.whole(*document);
 }
 } // namespace
 

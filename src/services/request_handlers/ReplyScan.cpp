@@ -111,9 +111,19 @@ bool declaresUtf8OrNothing(const char *p, const char *end) {
     return name == "utf-8" || name == "utf8";
 }
 
-// Walks the markup once. With `out`, also writes the body with trimmed text runs; returns false
-// when the result is not exact (or, with `out`, when trimming must be left to the parser).
-bool walk(const QByteArray &body, ReplyScan *scan, QByteArray *out) {
+// Where walk() may cut the body, and the start tags open on its way.
+struct Cutting {
+    qsizetype pieceBytes = 0;
+    int maxDepth = 0;
+    qsizetype last = 0;
+    QList<QPair<qsizetype, qsizetype>> open;
+    QList<ReplyScan::Cut> cuts;
+};
+
+// Walks the markup once. With `out`, also writes the body with trimmed text runs; with
+// `cutting`, notes where it may be cut. Returns false when the result is not exact (or, with
+// `out`, when trimming must be left to the parser).
+bool walk(const QByteArray &body, ReplyScan *scan, QByteArray *out, Cutting *cutting = nullptr) {
     const char *begin = body.constData();
     const char *end = begin + body.size();
     const char *p = begin;
@@ -163,6 +173,8 @@ bool walk(const QByteArray &body, ReplyScan *scan, QByteArray *out) {
             if (!gt)
                 return false;
             --depth;
+            if (cutting && !cutting->open.isEmpty())
+                cutting->open.removeLast();
             p = gt + 1;
         } else if (next == '?') {
             const char *close = find(p + 2, end, "?>");
@@ -208,6 +220,16 @@ bool walk(const QByteArray &body, ReplyScan *scan, QByteArray *out) {
             if (depth == 0 && seenRoot)
                 return false; // a second root: not well-formed, the parser says why
             seenRoot = true;
+            if (cutting) {
+                const qsizetype at = p - begin;
+                if (depth >= 1 && depth <= cutting->maxDepth &&
+                    at - cutting->last >= cutting->pieceBytes) {
+                    cutting->cuts.append({at, cutting->open});
+                    cutting->last = at;
+                }
+                if (q[-1] != '/')
+                    cutting->open.append({at, q + 1 - begin});
+            }
             if (q[-1] != '/' && ++depth > scan->depth)
                 scan->depth = depth;
             p = q + 1;
@@ -224,6 +246,16 @@ ReplyScan ReplyScan::of(const QByteArray &body) {
     ReplyScan scan;
     scan.exact = walk(body, &scan, nullptr);
     return scan;
+}
+
+QList<ReplyScan::Cut> ReplyScan::cuts(const QByteArray &body, qsizetype pieceBytes, int maxDepth) {
+    ReplyScan scan;
+    Cutting cutting;
+    cutting.pieceBytes = pieceBytes;
+    cutting.maxDepth = maxDepth;
+    if (!walk(body, &scan, nullptr, &cutting) || scan.markup)
+        return {};
+    return cutting.cuts;
 }
 
 QByteArray ReplyScan::trimmedText(const QByteArray &body) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 
 // A quick look at a reply's bytes before the document parser sees them: how deep and how many
 // elements, and whether the parsed text will need trimming. Exact for UTF-8 replies without a
@@ -18,4 +20,15 @@ struct ReplyScan {
     // parsed text node would; only for an exact scan without markup. Empty when a run's edge is
     // a character reference (decoding is left to the parser and the full trimming).
     static QByteArray trimmedText(const QByteArray &body);
+
+    // A place where the body may be cut for reading in pieces: just before a start tag inside
+    // the root, with the start tags of the elements open there (offsets into the body, the root
+    // first), which a piece must repeat for its content to mean what it means in the whole.
+    struct Cut {
+        qsizetype at = 0;
+        QList<QPair<qsizetype, qsizetype>> open; // [begin, end) of each open start tag
+    };
+    // Cuts at least `pieceBytes` apart, at a nesting of at most `maxDepth` open elements; none
+    // when the scan is not exact or the body holds markup inside the root.
+    static QList<Cut> cuts(const QByteArray &body, qsizetype pieceBytes, int maxDepth);
 };

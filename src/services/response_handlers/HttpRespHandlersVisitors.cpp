@@ -28,25 +28,42 @@ QHash<QString, QString> stateTextsNow() {
     return out;
 }
 
-// Gives every visitor entry of the reply its state and its two clock texts; the entries in
-// document order. Touches the reply alone, so it may run off the event thread.
-QList<QDomElement> completeVisitors(const QDomDocument &reply,
-                                    const QHash<QString, QString> &stateTexts) {
+// Gives a visitor entry its state and its two clock texts; anything else is left alone.
+// Touches that entry alone, so it may run off the event thread.
+void completeVisitor(QDomElement &entry, const QHash<QString, QString> &stateTexts) {
+    if (!VisitorsEntry::isNamed(entry, QStringLiteral("Visitor")))
+        return;
+    const QString key = VisitorsEntry::stateKey(entry);
+    if (!key.isEmpty())
+        entry.setAttribute(QStringLiteral("state"), stateTexts.value(key));
+    VisitorsEntry::setChildText(entry, QStringLiteral("FormattedTimeOnPage"),
+                                VisitorsEntry::clockText(entry, QStringLiteral("TimeOnPage")));
+    VisitorsEntry::setChildText(entry, QStringLiteral("FormattedTimeOnSite"),
+                                VisitorsEntry::clockText(entry, QStringLiteral("TimeOnSite")));
+}
+
+// Parts a list's preparation is shared out in: a few hundred entries each at least.
+int preparedParts(qsizetype entries) {
+    return int(qBound(qsizetype(1), entries / 256, qsizetype(ReplyPieces::workers())));
+}
+
+// The visitor entries of the reply, in document order.
+QList<QDomElement> visitorEntries(const QDomDocument &reply) {
     QList<QDomElement> visitors;
     const QDomElement root = reply.documentElement();
     for (QDomElement entry = root.firstChildElement(); !entry.isNull();
          entry = entry.nextSiblingElement()) {
-        if (!VisitorsEntry::isNamed(entry, QStringLiteral("Visitor")))
-            continue;
-        const QString key = VisitorsEntry::stateKey(entry);
-        if (!key.isEmpty())
-            entry.setAttribute(QStringLiteral("state"), stateTexts.value(key));
-        VisitorsEntry::setChildText(entry, QStringLiteral("FormattedTimeOnPage"),
-                                    VisitorsEntry::clockText(entry, QStringLiteral("TimeOnPage")));
-        VisitorsEntry::setChildText(entry, QStringLiteral("FormattedTimeOnSite"),
-                                    VisitorsEntry::clockText(entry, QStringLiteral("TimeOnSite")));
-        visitors.append(entry);
+        if (VisitorsEntry::isNamed(entry, QStringLiteral("Visitor")))
+            visitors.append(entry);
     }
+    return visitors;
+}
+
+QList<QDomElement> completeVisitors(const QDomDocument &reply,
+                                    const QHash<QString, QString> &stateTexts) {
+    QList<QDomElement> visitors = visitorEntries(reply);
+    for (QDomElement &entry : visitors)
+        completeVisitor(entry, stateTexts);
     return visitors;
 }
 } // namespace
@@ -54,10 +71,16 @@ QList<QDomElement> completeVisitors(const QDomDocument &reply,
 ReplyPreparer HttpRespHandlers::visitorsTrackingPreparer() {
     m_prepared = std::make_shared<Prepared>();
     m_prepared->stateTexts = stateTextsNow();
-    return [prepared = m_prepared](QDomDocument &reply) {
-        prepared->visitors = XMLList::prepare(completeVisitors(reply, prepared->stateTexts));
-        prepared->done = true;
-    };
+    // Each entry is completed where its piece of a large reply is read, on several workers.
+    return {[prepared = m_prepared](QDomElement &entry) {
+                completeVisitor(entry, prepared->stateTexts);
+            },
+            [prepared = m_prepared](QDomDocument &reply) {
+                const QList<QDomElement> visitors = visitorEntries(reply);
+                prepared->visitors = XMLList::prepare(visitors, preparedParts(visitors.size()),
+                                                      ReplyPieces::inParallel);
+                prepared->done = true;
+            }};
 }
 
 void HttpRespHandlers::visitorsTrackingResultHandler(const QDomDocument &reply) {

@@ -1,0 +1,162 @@
+#include "ReplyPieces.h"
+
+#include "ReplyScan.h"
+
+#include <QThread>
+#include <QThreadPool>
+#include <latch>
+#include <vector>
+
+namespace {
+
+QThreadPool *pool() {
+    static QThreadPool *const p = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(ReplyPieces::workers());
+        return made;
+    }();
+    return p;
+}
+
+// The qualified name of the start tag at [begin, end).
+QByteArray tagName(const QByteArray &body, qsizetype begin, qsizetype end) {
+    qsizetype stop = begin + 1;
+    while (stop < end) {
+        const char c = body.at(stop);
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>')
+            break;
+        ++stop;
+    }
+    return body.mid(begin + 1, stop - begin - 1);
+}
+
+struct Piece {
+    QByteArray text;
+    int spine = 0; // elements open where the piece begins, the root included
+    QDomDocument document;
+    bool parsed = false;
+};
+
+void read(Piece &piece, const ReplyPieces::EntryStep &eachEntry) {
+    piece.parsed = piece.document.setContent(piece.text, true);
+    piece.text = QByteArray();
+    if (!piece.parsed || !eachEntry)
+        return;
+    // Cut only between the root's children: every child of this piece's root is whole here.
+    const QDomElement root = piece.document.documentElement();
+    for (QDomElement entry = root.firstChildElement(); !entry.isNull();
+         entry = entry.nextSiblingElement())
+        eachEntry(entry);
+}
+
+// Moves every node from `from` on (the following siblings too) into `to`.
+bool moveFrom(QDomNode from, QDomNode to) {
+    while (!from.isNull()) {
+        const QDomNode next = from.nextSibling();
+        if (to.appendChild(from).isNull())
+            return false;
+        from = next;
+    }
+    return true;
+}
+
+// Puts the piece's nodes where they stand in the whole: its spine (the repeated start tags)
+// matches the last open elements of `whole`, so what follows each spine element goes after
+// its match.
+bool merge(QDomDocument &whole, Piece &piece) {
+    std::vector<QDomNode> mine;
+    std::vector<QDomNode> theirs;
+    QDomNode q = piece.document.documentElement();
+    QDomNode m = whole.documentElement();
+    for (int k = 0; k < piece.spine; ++k) {
+        if (k > 0) {
+            q = q.firstChild();
+            m = m.lastChild();
+        }
+        if (!q.isElement() || !m.isElement() || q.nodeName() != m.nodeName())
+            return false;
+        mine.push_back(q);
+        theirs.push_back(m);
+    }
+    if (mine.empty() || !moveFrom(mine.back().firstChild(), theirs.back()))
+        return false;
+    for (int k = piece.spine - 2; k >= 0; --k) {
+        if (!moveFrom(mine[size_t(k) + 1].nextSibling(), theirs[size_t(k)]))
+            return false;
+    }
+    // What follows the root (the last piece's comments, say).
+    return moveFrom(mine.front().nextSibling(), whole);
+}
+
+} // namespace
+
+namespace ReplyPieces {
+
+int workers() {
+    return qBound(1, QThread::idealThreadCount(), 8);
+}
+
+void inParallel(int parts, const std::function<void(int part)> &work) {
+    if (parts <= 0)
+        return;
+    std::latch done(parts - 1);
+    for (int i = 1; i < parts; ++i) {
+        pool()->start([i, &work, &done] {
+            work(i);
+            done.count_down();
+        });
+    }
+    work(0);
+    done.wait();
+}
+
+bool parse(const QByteArray &body, qsizetype pieceBytes, QDomDocument *document,
+           const EntryStep &eachEntry) {
+    // With work per entry the cuts stay between the root's children, so no entry is split.
+    const QList<ReplyScan::Cut> cuts = ReplyScan::cuts(body, pieceBytes, eachEntry ? 1 : 3);
+    if (cuts.isEmpty())
+        return false;
+
+    const auto openTags = [&body](const ReplyScan::Cut &cut) {
+        QByteArray tags;
+        for (const auto &[begin, end] : cut.open)
+            tags += body.mid(begin, end - begin);
+        return tags;
+    };
+    const auto closeTags = [&body](const ReplyScan::Cut &cut) {
+        QByteArray tags;
+        for (auto it = cut.open.crbegin(); it != cut.open.crend(); ++it)
+            tags += "</" + tagName(body, it->first, it->second) + '>';
+        return tags;
+    };
+    std::vector<Piece> pieces(size_t(cuts.size()) + 1);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const qsizetype from = i == 0 ? 0 : cuts.at(qsizetype(i) - 1).at;
+        const qsizetype to = i + 1 == pieces.size() ? body.size() : cuts.at(qsizetype(i)).at;
+        Piece &piece = pieces[i];
+        if (i > 0) {
+            piece.text = openTags(cuts.at(qsizetype(i) - 1));
+            piece.spine = int(cuts.at(qsizetype(i) - 1).open.size());
+        }
+        piece.text += body.mid(from, to - from);
+        if (i + 1 < pieces.size())
+            piece.text += closeTags(cuts.at(qsizetype(i)));
+    }
+
+    inParallel(int(pieces.size()),
+               [&pieces, &eachEntry](int i) { read(pieces[size_t(i)], eachEntry); });
+
+    for (const Piece &piece : pieces) {
+        if (!piece.parsed)
+            return false;
+    }
+    QDomDocument whole = pieces[0].document;
+    for (size_t i = 1; i < pieces.size(); ++i) {
+        if (!merge(whole, pieces[i]))
+            return false;
+    }
+    *document = whole;
+    return true;
+}
+
+} // namespace ReplyPieces

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <functional>
+
+// A large reply read in pieces on several workers at once. Each piece is cut just before a
+// start tag and repeats the start tags open there, so it parses alone to what that stretch of
+// the whole document holds; the pieces' nodes are then moved, in order, into one document.
+namespace ReplyPieces {
+// Work on one child element of the root, on the worker that read its piece: it may read and
+// change that entry's own subtree only.
+using EntryStep = std::function<void(QDomElement &entry)>;
+
+// Parses `body` as QDomDocument::setContent(body, true) would, in pieces of about `pieceBytes`,
+// giving every child element of the root `eachEntry` (when set) on the way. For a body the
+// quick scan reads exactly and without markup inside the root (see ReplyScan). False when the
+// body is not worth cutting or a piece is not well-formed: `document` is then untouched, and
+// the whole body is for the ordinary parse, which also tells why.
+bool parse(const QByteArray &body, qsizetype pieceBytes, QDomDocument *document,
+           const EntryStep &eachEntry = {});
+
+// Pieces at most read at once.
+int workers();
+
+// Runs work(0) .. work(parts - 1) at once, part 0 on this thread, the others on the workers,
+// and returns when all are done. Each part must touch only what no other part touches.
+void inParallel(int parts, const std::function<void(int part)> &work);
+} // namespace ReplyPieces

@@ -1,0 +1,171 @@
+#include "HttpReqHandler.h"
+#include "ReplyPieces.h"
+
+#include <QDomDocument>
+#include <QTest>
+
+// A reply read in pieces on several workers is the very document a whole read gives: same
+// nodes, names, namespaces, attributes and text, in the same order; what is not well-formed
+// is never taken.
+class TestReplyPieces : public QObject {
+    Q_OBJECT
+
+    // Everything a handler could tell apart, as one line.
+    static QString shape(const QDomNode &node) {
+        QString out = QString::number(int(node.nodeType())) + QLatin1Char('{') + node.nodeName() +
+                      QLatin1Char('|') + node.namespaceURI() + QLatin1Char('|') + node.prefix() +
+                      QLatin1Char('|') + node.localName();
+        if (node.isCharacterData() || node.isProcessingInstruction())
+            out += QLatin1String("|\"") + node.nodeValue() + QLatin1Char('"');
+        if (node.isElement()) {
+            QStringList attributes;
+            const QDomNamedNodeMap map = node.attributes();
+            for (int i = 0; i < map.count(); ++i) {
+                const QDomNode a = map.item(i);
+                attributes << a.nodeName() + QLatin1Char('|') + a.namespaceURI() +
+                                  QLatin1Char('=') + a.nodeValue();
+            }
+            attributes.sort();
+            out += QLatin1Char('(') + attributes.join(QLatin1Char(' ')) + QLatin1Char(')');
+        }
+        for (QDomNode c = node.firstChild(); !c.isNull(); c = c.nextSibling()) {
+            if (!c.isDocumentType())
+                out += shape(c);
+        }
+        return out + QLatin1Char('}');
+    }
+
+    // A change to one entry that shows where it was made: its child count and a new child.
+    static void mark(QDomElement &entry) {
+        entry.setAttribute(QStringLiteral("children"), entry.childNodes().count());
+        QDomElement added = entry.ownerDocument().createElement(QStringLiteral("Added"));
+        added.appendChild(entry.ownerDocument().createTextNode(entry.tagName()));
+        entry.appendChild(added);
+    }
+
+    static void markAll(QDomDocument &document) {
+        const QDomElement root = document.documentElement();
+        for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+            mark(e);
+    }
+
+private slots:
+    void piecesReadAsTheWhole_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("entries and root text")
+            << QByteArray("<R><V ID=\"1\"><a>x</a><b/></V>between<V ID=\"2\"/><V ID=\"3\">t</V>"
+                          "tail</R>");
+        QTest::newRow("prefixed and default namespaces")
+            << QByteArray("<u:Users xmlns:u=\"urn:u\" xmlns=\"urn:d\"><Staff><u:User ID=\"1\">Ann"
+                          "</u:User><User u:k=\"v\"/></Staff><Online><User ID=\"2\">B</User>"
+                          "</Online></u:Users>");
+        QTest::newRow("namespace declared below the root")
+            << QByteArray("<R xmlns=\"a\"><S xmlns=\"b\"><T/><T>1</T></S><S><T/><p:T "
+                          "xmlns:p=\"c\"><p:U/></p:T></S></R>");
+        QTest::newRow("quoted angle brackets")
+            << QByteArray("<R><V t=\"a>b\" u='c\"d'/><V w=\"/>\">x</V></R>");
+        QTest::newRow("references")
+            << QByteArray("<R><V>&amp;&lt;&#x41;&#66;</V><V a=\"&quot;&#10;\"/><V>&gt;</V></R>");
+        QTest::newRow("declaration and top-level comments")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- c --><R><V/><V/>"
+                          "</R>\n<!-- after -->\n");
+        QTest::newRow("nested a few levels")
+            << QByteArray("<R><A><B><C>1</C><C>2</C></B><B><C>3</C><C><D>4</D><D/></C></B></A>"
+                          "<A/><A><B/></A></R>");
+        QTest::newRow("wide characters")
+            << QByteArray("<R><V>ção 😀</V><V n=\"日本\">語</V><V>\xE2\x80\x8F"
+                          "x</V></R>");
+        QTest::newRow("white space between entries")
+            << QByteArray("<R>\n  <V>\n    <a>1</a>\n  </V>\n  <V/>\n</R>\n");
+    }
+    void piecesReadAsTheWhole() {
+        QFETCH(QByteArray, body);
+        QDomDocument whole;
+        QVERIFY(bool(whole.setContent(body, true)));
+        QDomDocument stepped = whole.cloneNode(true).toDocument();
+        markAll(stepped);
+
+        // The smallest pieces cut before every start tag they may.
+        for (const qsizetype pieceBytes : {qsizetype(1), qsizetype(7), qsizetype(40)}) {
+            QDomDocument pieces;
+            if (ReplyPieces::parse(body, pieceBytes, &pieces))
+                QCOMPARE(shape(pieces), shape(whole));
+            QDomDocument piecesStepped;
+            if (ReplyPieces::parse(body, pieceBytes, &piecesStepped,
+                                   [](QDomElement &entry) { mark(entry); }))
+                QCOMPARE(shape(piecesStepped), shape(stepped));
+        }
+        QDomDocument pieces;
+        QVERIFY2(ReplyPieces::parse(body, 1, &pieces), "the body was not cut");
+    }
+
+    void notWellFormedIsNeverTaken_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("crossed tags") << QByteArray("<R><V><X></V></X><V/></R>");
+        QTest::newRow("wrong end of root") << QByteArray("<R><V/><V/></Q>");
+        QTest::newRow("unclosed entry") << QByteArray("<R><V/><V><W/></R>");
+        QTest::newRow("undeclared prefix") << QByteArray("<R><V/><p:V/></R>");
+        QTest::newRow("repeated attribute") << QByteArray("<R><V/><V a=\"1\" a=\"2\"/></R>");
+        QTest::newRow("unknown entity") << QByteArray("<R><V/><V>&nope;</V></R>");
+        QTest::newRow("second root") << QByteArray("<R><V/><V/></R><R/>");
+        QTest::newRow("text after the root") << QByteArray("<R><V/><V/></R>tail");
+    }
+    void notWellFormedIsNeverTaken() {
+        QFETCH(QByteArray, body);
+        QDomDocument whole;
+        QVERIFY(!whole.setContent(body, true));
+        for (const qsizetype pieceBytes : {qsizetype(1), qsizetype(5)}) {
+            QDomDocument pieces;
+            QVERIFY(!ReplyPieces::parse(body, pieceBytes, &pieces));
+            QVERIFY(pieces.isNull());
+            QVERIFY(!ReplyPieces::parse(body, pieceBytes, &pieces, [](QDomElement &) {}));
+        }
+        QDomDocument document;
+        QString error;
+        QVERIFY(!HttpReqHandler::parseReply(body, &document, &error));
+        QVERIFY(error.contains(QLatin1String("well-formed")) || !error.isEmpty());
+    }
+
+    // A reply large enough to be read in pieces by the exchange's own parse step, each entry
+    // given its step once.
+    void largeReplyThroughTheParseStep_data() {
+        QTest::addColumn<QByteArray>("body");
+        QByteArray visitors = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VisitorTracking>";
+        QByteArray users = "<Users xmlns=\"urn:chat\"><Staff>";
+        for (int i = 0; i < 3000; ++i) {
+            visitors += "<Visitor ID=\"" + QByteArray::number(i) + "\" Active=\"" +
+                        QByteArray::number(i % 3 - 1) + "\"><TimeOnPage>" + QByteArray::number(i) +
+                        "</TimeOnPage><CurrentPageTitle>Bikes &amp; "
+                        "more</CurrentPageTitle></Visitor>";
+            users += "<User ID=\"" + QByteArray::number(i) + "\">Agent " + QByteArray::number(i) +
+                     "</User>";
+            if (i == 1500)
+                users += "</Staff><Online>";
+        }
+        visitors += "</VisitorTracking>";
+        users += "</Online></Users>";
+        QTest::newRow("visitors") << visitors;
+        QTest::newRow("users") << users;
+    }
+    void largeReplyThroughTheParseStep() {
+        QFETCH(QByteArray, body);
+        QVERIFY(body.size() >= HttpReqHandler::PIECES_FROM_BYTES);
+        QDomDocument whole;
+        QVERIFY(bool(whole.setContent(body, true)));
+        markAll(whole);
+        QDomDocument document;
+        QString error;
+        QAtomicInt steps;
+        QVERIFY2(HttpReqHandler::parseReply(body, &document, &error,
+                                            [&steps](QDomElement &entry) {
+                                                steps.fetchAndAddRelaxed(1);
+                                                mark(entry);
+                                            }),
+                 qPrintable(error));
+        QCOMPARE(steps.loadRelaxed(), whole.documentElement().childNodes().count());
+        QCOMPARE(shape(document.documentElement()), shape(whole.documentElement()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReplyPieces)
+#include "tst_replypieces.moc"
