@@ -2,11 +2,15 @@
 
 #include "ConvoloMobile.h"
 #include "Fonts.h"
+#include "Preload.h"
 #include "RefusingNetworkAccess.h"
 #include "ResourceManager.h"
 #include "RuntimeProbe.h"
+#include "View.h"
 
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <optional>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -22,7 +26,10 @@ void ConsoleWindow::tuneAllocator() {
 }
 
 bool ConsoleWindow::load(QQmlApplicationEngine &engine) {
-    Fonts::registerEmbedded();
+    // While this thread opens the store and builds the first screen, others load what the
+    // window needs next: the embedded fonts and the libraries of Preload.
+    const Preload preload;
+    Fonts::startRegistering();
     // Nothing in the screens fetches anything.
     static RefusingNetworkAccessManagerFactory refusing;
     engine.setNetworkAccessManagerFactory(&refusing);
@@ -35,6 +42,16 @@ bool ConsoleWindow::load(QQmlApplicationEngine &engine) {
     // Off unless CONVOLO_PROBE is set (see RuntimeProbe.h).
     RuntimeProbe::installFromEnvironment();
 
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Convolo/MainWindow.qml")));
+    // The style reads the font families as the window's first import loads.
+    Fonts::registerEmbedded();
+    const QUrl windowSource(QStringLiteral("qrc:/qt/qml/Convolo/MainWindow.qml"));
+    // The page of the first screen, which the window shows at once, is compiled on the engine's
+    // loader thread alongside the window's QML; what is left of it goes on there while this
+    // thread makes the window's objects, instead of after them.
+    std::optional<QQmlComponent> firstPage;
+    if (const View *first = convolo->activeView())
+        firstPage.emplace(&engine, first->qmlSource(), QQmlComponent::Asynchronous);
+    const QQmlComponent window(&engine, windowSource);
+    engine.load(windowSource);
     return !engine.rootObjects().isEmpty();
 }

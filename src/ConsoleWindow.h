@@ -7,8 +7,8 @@ namespace ConsoleWindow {
 // Sets up the allocator for the console's load: first thing in main().
 void tuneAllocator();
 // Loads the console's window into an engine, as the executable does: the embedded fonts are
-// registered, the engine's own network is refused, the application object starts (its first
-// screen is built before the window, so its locale is in place), then the main window is
-// loaded. False when the window did not load.
+// registered (on a thread of their own, while the rest goes on), the engine's own network is
+// refused, the application object starts (its first screen is built before the window, so its
+// locale is in place), then the main window is loaded. False when the window did not load.
 bool load(QQmlApplicationEngine &engine);
 } // namespace ConsoleWindow

@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import QtQml
 import Convolo
 
@@ -23,68 +22,13 @@ ApplicationWindow {
     // Where the panels show: the window's overlay (a delegate outside the window cannot reach it).
     readonly property Item panelLayer: Overlay.overlay
 
-    header: ToolBar {
-        objectName: "actionBar"
-        visible: window.activeView ? window.activeView.actionBarVisible : false
-        // Flat: a solid fill, no shadow.
-        Material.elevation: 0
-        RowLayout {
-            anchors.fill: parent
-            spacing: 4
-            ToolButton {
-                objectName: "backBtn"
-                //% "Back"
-                Accessible.name: qsTrId("BTN_TITLE_BACK")
-                text: "\u2039"
-                font.pixelSize: 28
-                visible: ConvoloMobile.backButtonShown && ConvoloMobile.screenStack.depth > 1
-                onClicked: ConvoloMobile.backBtnClickHandler()
-            }
-            Label {
-                objectName: "titleLabel"
-                Layout.fillWidth: true
-                Layout.leftMargin: 8
-                text: window.activeView ? window.activeView.title : ""
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                font.pixelSize: 18
-            }
-            Image {
-                objectName: "newMsgArrivedImg"
-                //% "New messages"
-                Accessible.name: qsTrId("NEW_MSG_ARRIVED_ICON")
-                visible: ConvoloMobile.newMsgArrivedIconVisibilityFlag
-                source: ConvoloMobile.newMsgArrivedIcon
-                sourceSize.height: 24
-                Layout.preferredHeight: 24
-                Layout.preferredWidth: 24
-                fillMode: Image.PreserveAspectFit
-            }
-            Image {
-                objectName: "agentStatusImg"
-                visible: String(ConvoloMobile.agentStatusABIcon) !== ""
-                source: ConvoloMobile.agentStatusABIcon
-                sourceSize.height: 24
-                Layout.preferredHeight: 24
-                Layout.preferredWidth: 24
-                fillMode: Image.PreserveAspectFit
-            }
-            ToolButton {
-                id: statusMenuButton
-                objectName: "agentStatusCallOutBtn"
-                //% "Change status"
-                Accessible.name: qsTrId("STATUS_MENU_TITLE")
-                visible: ConvoloMobile.agentStatusBtnVisibilityFlag
-                text: "\u25BE"
-                font.pixelSize: 22
-                onClicked: statusMenu.open()
-                StatusMenu {
-                    id: statusMenu
-                    y: statusMenuButton.height
-                }
-            }
-        }
+    readonly property bool actionBarShown: window.activeView ? window.activeView.actionBarVisible : false
+    // The sign-in screen, the first one, shows no title bar: the bar is made once the first frame
+    // is up, or at once for a screen that shows it.
+    header: Loader {
+        active: firstFrame.shown || window.actionBarShown
+        visible: window.actionBarShown
+        source: "components/ActionBar.qml"
     }
 
     StackView {
@@ -138,6 +82,10 @@ ApplicationWindow {
     // Enter presses the focused button.
     KeyboardActivation {
         id: keyboard
+        window: window
+    }
+    FirstFrame {
+        id: firstFrame
         window: window
     }
 

@@ -19,6 +19,7 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -168,7 +169,11 @@ class TestResources : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY2(!sourceDir().isEmpty(), "CONVOLO_SOURCE_DIR is not set"); }
+    void initTestCase() {
+        QVERIFY2(!sourceDir().isEmpty(), "CONVOLO_SOURCE_DIR is not set");
+        // As the console starts: the font files are added on a thread of their own.
+        Fonts::startRegistering();
+    }
     void cleanup() { TestEnv::resetSingletons(); }
 
     void textOfKeyInLocale_data() {
@@ -661,6 +666,40 @@ Window {
 
         button->setProperty("enabled", false);
         QTRY_VERIFY(!near(window->grabWindow().pixelColor(inFill), chrome));
+    }
+
+    // The first-frame notice comes once the window has shown a frame, and only once.
+    void firstFrameNotice() {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(import QtQuick
+import QtQuick.Window
+import Convolo
+Window {
+    id: window
+    width: 120; height: 80; visible: true
+    property alias frame: frame
+    FirstFrame { id: frame; window: window }
+})",
+                          QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        QVERIFY(window);
+        auto *frame = root->property("frame").value<QObject *>();
+        QVERIFY(frame);
+        QVERIFY(!frame->property("shown").toBool());
+        QSignalSpy shown(frame, SIGNAL(shownChanged()));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_VERIFY(frame->property("shown").toBool());
+        // Later frames change nothing.
+        window->update();
+        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+        QTRY_VERIFY(!swapped.isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(frame->property("shown").toBool());
     }
 };
 

@@ -52,6 +52,8 @@ private slots:
         ConvoloMobile *app = run.start();
         Window w;
         QVERIFY(w.load());
+        // The title bar is made once the first frame is up; the sign-in screen does not show it.
+        QTRY_VERIFY(w.findItem(QStringLiteral("actionBar")));
         QVERIFY(!w.findItem(QStringLiteral("actionBar"))->isVisible());
 
         type(w, "serverURLTextInput", run.server.url());

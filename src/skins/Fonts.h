@@ -14,6 +14,10 @@ public:
     // them. Call once the application object exists; later calls change nothing. Gives the
     // families that the font files registered.
     static QStringList registerEmbedded();
+    // Starts adding the font files on a thread of its own (the font database is thread-safe), so
+    // that the start can go on meanwhile; registerEmbedded() then waits for it. Call once the
+    // application object exists; later calls change nothing.
+    static void startRegistering();
 
     // The style family names the screens may use.
     static QStringList styleFamilies();

@@ -1,0 +1,71 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Convolo
+
+// The window's title bar: back, the screen's title, the new-message and status pictures, the
+// status menu.
+ToolBar {
+    objectName: "actionBar"
+    // Flat: a solid fill, no shadow.
+    Material.elevation: 0
+    RowLayout {
+        anchors.fill: parent
+        spacing: 4
+        ToolButton {
+            objectName: "backBtn"
+            //% "Back"
+            Accessible.name: qsTrId("BTN_TITLE_BACK")
+            text: "\u2039"
+            font.pixelSize: 28
+            visible: ConvoloMobile.backButtonShown && ConvoloMobile.screenStack.depth > 1
+            onClicked: ConvoloMobile.backBtnClickHandler()
+        }
+        Label {
+            objectName: "titleLabel"
+            Layout.fillWidth: true
+            Layout.leftMargin: 8
+            text: ConvoloMobile.activeView ? ConvoloMobile.activeView.title : ""
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.pixelSize: 18
+        }
+        Image {
+            objectName: "newMsgArrivedImg"
+            //% "New messages"
+            Accessible.name: qsTrId("NEW_MSG_ARRIVED_ICON")
+            visible: ConvoloMobile.newMsgArrivedIconVisibilityFlag
+            source: ConvoloMobile.newMsgArrivedIcon
+            sourceSize.height: 24
+            Layout.preferredHeight: 24
+            Layout.preferredWidth: 24
+            fillMode: Image.PreserveAspectFit
+        }
+        Image {
+            objectName: "agentStatusImg"
+            visible: String(ConvoloMobile.agentStatusABIcon) !== ""
+            source: ConvoloMobile.agentStatusABIcon
+            sourceSize.height: 24
+            Layout.preferredHeight: 24
+            Layout.preferredWidth: 24
+            fillMode: Image.PreserveAspectFit
+        }
+        ToolButton {
+            id: statusMenuButton
+            objectName: "agentStatusCallOutBtn"
+            //% "Change status"
+            Accessible.name: qsTrId("STATUS_MENU_TITLE")
+            visible: ConvoloMobile.agentStatusBtnVisibilityFlag
+            text: "\u25BE"
+            font.pixelSize: 22
+            onClicked: statusMenu.open()
+            StatusMenu {
+                id: statusMenu
+                y: statusMenuButton.height
+            }
+        }
+    }
+}
