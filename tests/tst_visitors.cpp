@@ -627,6 +627,56 @@ private slots:
         app->screenStack()->pop();
     }
 
+    // Rows the list puts away when visitors leave stay out of sight and of Tab's reach: a key
+    // press must never reach the buttons of a row that shows nobody.
+    void rowsPutAwayOutOfReach() {
+        ConvoloMobile *app = ConvoloMobile::instance();
+        app->screenStack()->push(new VisitorsView);
+        ScreenWindow w;
+        QVERIFY(w.load());
+        QQuickItem *list = w.item("visitorsList");
+        QVERIFY(list);
+        VisitorTrackingTimer *tracking =
+            VisitorTrackingManager::getInstance()->visitorTrackingTimer();
+        m_server->setDefaultReply("visitors.php",
+                                  RecordingServer::Reply::xml(manyVisitors(40).toUtf8()));
+        tracking->startTimer();
+        QTRY_COMPARE(list->property("count").toInt(), 40);
+        m_server->setDefaultReply("visitors.php",
+                                  RecordingServer::Reply::xml(manyVisitors(2).toUtf8()));
+        tracking->restartTimer();
+        QTRY_COMPARE(list->property("count").toInt(), 2);
+        tracking->stopTimer();
+        QTest::qWait(100);
+
+        QList<QQuickItem *> rows;
+        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String("visitorRow"))
+                rows << item;
+            for (QQuickItem *child : item->childItems())
+                collect(child);
+        };
+        collect(list);
+        int pooled = 0;
+        for (QQuickItem *row : std::as_const(rows)) {
+            if (row->property("pooled").toBool()) {
+                ++pooled;
+                QVERIFY(!row->isVisible());
+            }
+        }
+        QVERIFY2(pooled > 0, "no row was put away");
+
+        w.window()->requestActivate();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), w.window());
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(w.window(), Qt::Key_Tab);
+            for (QQuickItem *item = w.window()->activeFocusItem(); item; item = item->parentItem())
+                QVERIFY2(item->isVisible() && !item->property("pooled").toBool(),
+                         "Tab reached a row put away");
+        }
+        app->screenStack()->pop();
+    }
+
     void cleanupTestCase() { TestEnv::resetSingletons(); }
 };
 

@@ -10,8 +10,14 @@ Rectangle {
     required property int index
     required property int revision
     required property VisitorsView view
+    // A row resting in the list's pool is out of sight, and so out of Tab's reach and of the
+    // accessibility tree, until the list takes it again.
+    property bool pooled: false
 
     objectName: "visitorRow"
+    visible: !pooled
+    ListView.onPooled: pooled = true
+    ListView.onReused: pooled = false
     implicitHeight: column.implicitHeight + 12
     color: index === view.selectedRow ? "#B2DFDB" : (index % 2 ? "#FAFAFA" : "#FFFFFF")
 

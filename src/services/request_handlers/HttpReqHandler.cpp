@@ -211,7 +211,7 @@ bool HttpReqHandler::parseReply(const QByteArray &body, QDomDocument *document, 
     bool stepped = false;
     if (!walkDocument && source.size() >= PIECES_FROM_BYTES) {
         const qsizetype pieceBytes =
-            qMax(qsizetype(8 * 1024), source.size() / (2 * ReplyPieces::workers()));
+            qMax(qsizetype(4 * 1024), source.size() / (2 * ReplyPieces::workers()));
         stepped = ReplyPieces::parse(source, pieceBytes, document, eachEntry);
     }
     if (!stepped) {
