@@ -232,6 +232,12 @@ private slots:
             QCOMPARE(shared.ids, whole.ids);
             QCOMPARE(shared.prints, whole.prints);
         }
+        // No entries, or one, with parts to spare.
+        for (const QList<QDomElement> &few : {QList<QDomElement>{}, list.mid(0, 1)}) {
+            const XMLList::Prepared shared = XMLList::prepare(few, 4, ReplyPieces::inParallel);
+            QCOMPARE(shared.entries, few);
+            QCOMPARE(shared.ids, XMLList::prepare(few).ids);
+        }
     }
 
     // A row changed in place and announced is compared as it is now, not as it was listed.

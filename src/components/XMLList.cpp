@@ -265,9 +265,9 @@ XMLList::Prepared XMLList::prepare(const QList<QDomElement> &entries) {
 XMLList::Prepared XMLList::prepare(const QList<QDomElement> &entries, int parts,
                                    const PartRunner &run) {
     const qsizetype n = entries.size();
-    parts = int(qBound(qsizetype(1), qsizetype(parts), n));
-    if (parts <= 1 || !run)
+    if (parts <= 1 || n <= 1 || !run)
         return prepare(entries);
+    parts = int(qMin(qsizetype(parts), n));
     // Reading entries from several threads at once only reads them.
     std::vector<Prepared> pieces(static_cast<size_t>(parts));
     run(parts, [&](int part) {
