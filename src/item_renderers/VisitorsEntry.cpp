@@ -49,8 +49,12 @@ QString stateKey(const QDomElement &entry) {
 }
 
 QString clockText(const QDomElement &entry, const QString &name) {
+    return clockTextOf(child(entry, name));
+}
+
+QString clockTextOf(const QDomElement &child) {
     bool ok = false;
-    double seconds = childText(entry, name).toDouble(&ok);
+    double seconds = child.isNull() ? 0 : XMLList::ownText(child).toDouble(&ok);
     if (!ok || !qIsFinite(seconds))
         seconds = 0;
     return Utility::formatClockText(seconds);

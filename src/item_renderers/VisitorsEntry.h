@@ -18,6 +18,8 @@ QString stateKey(const QDomElement &entry);
 // The child's count of seconds as a clock text ("hh:mm:ss", hours modulo 24); an absent child,
 // an empty text or one that is not a number counts 0.
 QString clockText(const QDomElement &entry, const QString &name);
+// The same for a child already found (null when absent).
+QString clockTextOf(const QDomElement &child);
 // Adds the child `name` with `text`, or replaces the text of the one present.
 void setChildText(QDomElement &entry, const QString &name, const QString &text);
 } // namespace VisitorsEntry

@@ -2,9 +2,8 @@
 
 #include "ConvoloMobile.h"
 #include "ResourceManager.h"
+#include "VisitorsEntry.h"
 #include "XMLList.h"
-
-#include <cmath>
 
 VisitorsListItemRenderer::VisitorsListItemRenderer(QObject *parent)
     : QObject(parent) {}
@@ -86,29 +85,6 @@ Fields fieldsOf(const QDomElement &entry) {
     return fields;
 }
 
-// The child's count of seconds as "hh:mm:ss" (as VisitorsEntry::clockText gives it): whole
-// seconds rounded down, whole days dropped, a negative count running back from midnight; an
-// absent child or a text that is not a finite number counts 0.
-void appendClock(QString &out, const QDomElement &child) {
-    double seconds = 0;
-    if (!child.isNull()) {
-        bool ok = false;
-        seconds = XMLList::ownText(child).toDouble(&ok);
-        if (!ok || !std::isfinite(seconds))
-            seconds = 0;
-    }
-    double rest = std::fmod(std::floor(seconds), 86400.0);
-    if (rest < 0)
-        rest += 86400.0;
-    const qint64 ofDay = qint64(rest);
-    const qint64 parts[3] = {ofDay / 3600, ofDay % 3600 / 60, ofDay % 60};
-    for (int i = 0; i < 3; ++i) {
-        if (i > 0)
-            out += QLatin1Char(':');
-        out += QLatin1Char(char('0' + parts[i] / 10));
-        out += QLatin1Char(char('0' + parts[i] % 10));
-    }
-}
 } // namespace
 
 void VisitorsListItemRenderer::set(QString &label, const QString &text,
@@ -140,11 +116,9 @@ void VisitorsListItemRenderer::setData(const QDomElement &entry) {
         &VisitorsListItemRenderer::urlLabelChanged);
     // Page time first, then site time; worked out from the raw counts, not the copies the
     // tracking reply added.
-    QString clocks;
-    clocks.reserve(17);
-    appendClock(clocks, fields.onPage);
-    clocks += QLatin1Char('/');
-    appendClock(clocks, fields.onSite);
-    set(m_timeOnSiteAndPageLabel, clocks, &VisitorsListItemRenderer::timeOnSiteAndPageLabelChanged);
+    set(m_timeOnSiteAndPageLabel,
+        VisitorsEntry::clockTextOf(fields.onPage) + QLatin1Char('/') +
+            VisitorsEntry::clockTextOf(fields.onSite),
+        &VisitorsListItemRenderer::timeOnSiteAndPageLabelChanged);
     setButtonLabels();
 }

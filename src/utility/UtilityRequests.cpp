@@ -213,9 +213,12 @@ QString Utility::formatClockText(double seconds) {
     if (rest < 0)
         rest += 86400.0;
     const qint64 ofDay = qint64(rest);
-    const auto two = [](qint64 v) {
-        return strPad(QString::number(v), 2, QStringLiteral("0"), QStringLiteral("left"));
-    };
-    return two(ofDay / 3600) + QLatin1Char(':') + two(ofDay % 3600 / 60) + QLatin1Char(':') +
-           two(ofDay % 60);
+    // Every part is below 100: two digits each, written in place (rows redo this per poll).
+    const qint64 parts[3] = {ofDay / 3600, ofDay % 3600 / 60, ofDay % 60};
+    QString out(8, QLatin1Char(':'));
+    for (int i = 0; i < 3; ++i) {
+        out[3 * i] = QLatin1Char(char('0' + parts[i] / 10));
+        out[3 * i + 1] = QLatin1Char(char('0' + parts[i] % 10));
+    }
+    return out;
 }
