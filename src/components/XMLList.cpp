@@ -27,7 +27,7 @@ QVariant XMLList::data(const QModelIndex &index, int role) const {
     case Qt::DisplayRole:
         return ownText(entry);
     case RevisionRole:
-        return m_revisions.at(index.row());
+        return m_rows.at(index.row()).revision;
     default:
         return {};
     }
@@ -294,16 +294,10 @@ void XMLList::addRows(int row, const QList<QDomElement> &entries, const QStringL
         return;
     beginInsertRows({}, row, row + int(entries.size()) - 1);
     m_entries.insert(row, entries.size(), QDomElement());
-    m_ids.insert(row, ids.size(), QString());
-    m_idKeys.insert(row, keys.size(), 0);
-    m_prints.insert(row, prints.size(), 0);
-    m_revisions.insert(row, entries.size(), 0);
+    m_rows.insert(row, entries.size(), RowFacts());
     for (qsizetype i = 0; i < entries.size(); ++i) {
         m_entries[row + i] = entries.at(i);
-        m_ids[row + i] = ids.at(i);
-        m_idKeys[row + i] = keys.at(i);
-        m_prints[row + i] = prints.at(i);
-        m_revisions[row + i] = nextRevision();
+        m_rows[row + i] = {ids.at(i), keys.at(i), prints.at(i), nextRevision()};
     }
     endInsertRows();
 }
@@ -314,10 +308,7 @@ void XMLList::dropRows(int first, int last) {
         releaseLater(m_entries.at(r));
     const int n = last - first + 1;
     m_entries.remove(first, n);
-    m_ids.remove(first, n);
-    m_idKeys.remove(first, n);
-    m_prints.remove(first, n);
-    m_revisions.remove(first, n);
+    m_rows.remove(first, n);
     endRemoveRows();
 }
 
@@ -346,10 +337,10 @@ void XMLList::setEntries(const Prepared &prepared) {
     QList<int> keptRow(total, -1);
     QList<bool> keep(oldCount, false);
     for (int row = 0; row < oldCount; ++row) {
-        const QString &id = m_ids.at(row);
-        if (id.isEmpty())
+        const RowFacts &facts = m_rows.at(row);
+        if (facts.id.isEmpty())
             continue;
-        const int target = wanted.find(id, m_idKeys.at(row));
+        const int target = wanted.find(facts.id, facts.idKey);
         if (target >= 0 && keptRow.at(target) < 0) {
             keptRow[target] = row;
             keep[row] = true;
@@ -399,27 +390,23 @@ void XMLList::setEntries(const Prepared &prepared) {
         if (current != target) {
             beginMoveRows({}, current, current, {}, target);
             m_entries.move(current, target);
-            m_ids.move(current, target);
-            m_idKeys.move(current, target);
-            m_prints.move(current, target);
-            m_revisions.move(current, target);
+            m_rows.move(current, target);
             endMoveRows();
             changed = true;
         }
         const QDomElement &incoming = entries.at(target);
         if (m_entries.at(target) != incoming) {
-            quint64 before = m_prints.at(target);
-            if (before == 0)
-                before = fingerprint(m_entries.at(target));
+            RowFacts &facts = m_rows[target];
+            const quint64 before = facts.print ? facts.print : fingerprint(m_entries.at(target));
             if (before != prepared.prints.at(target)) {
                 changedRows.append(target);
-                m_revisions[target] = nextRevision();
+                facts.revision = nextRevision();
             }
             releaseLater(m_entries.at(target));
             m_entries[target] = incoming;
-            m_ids[target] = prepared.ids.at(target);
-            m_idKeys[target] = keys.at(target);
-            m_prints[target] = prepared.prints.at(target);
+            facts.id = prepared.ids.at(target);
+            facts.idKey = keys.at(target);
+            facts.print = prepared.prints.at(target);
             changed = true;
         }
         ++target;
@@ -470,10 +457,7 @@ void XMLList::clear() {
     for (const QDomElement &e : std::as_const(m_entries))
         releaseLater(e);
     m_entries.clear();
-    m_ids.clear();
-    m_idKeys.clear();
-    m_prints.clear();
-    m_revisions.clear();
+    m_rows.clear();
     endResetModel();
     scheduleReleases();
     emit countChanged();
@@ -483,10 +467,11 @@ void XMLList::clear() {
 void XMLList::entryChanged(const QDomElement &entry) {
     const int row = indexOf(entry);
     if (row >= 0) {
-        m_ids[row] = idOf(entry);
-        m_idKeys[row] = idKey(m_ids.at(row));
-        m_prints[row] = 0;
-        m_revisions[row] = nextRevision();
+        RowFacts &facts = m_rows[row];
+        facts.id = idOf(entry);
+        facts.idKey = idKey(facts.id);
+        facts.print = 0;
+        facts.revision = nextRevision();
         const QModelIndex idx = index(row);
         emit dataChanged(idx, idx);
     }

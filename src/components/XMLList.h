@@ -45,7 +45,7 @@ public:
     const QList<QDomElement> &entries() const { return m_entries; }
     QDomElement at(int row) const { return m_entries.value(row); }
     // The row's revision (see RevisionRole); 0 for a row out of range.
-    int revisionAt(int row) const { return m_revisions.value(row); }
+    int revisionAt(int row) const { return m_rows.value(row).revision; }
     // Row of this very element (identity), or -1.
     int indexOf(const QDomElement &entry) const;
     // Row of the first entry whose ID text equals id, or -1.
@@ -100,10 +100,15 @@ private:
     void dropRows(int first, int last);
     int nextRevision();
 
+    // What the list knows of each row beside its entry, kept in step with m_entries.
+    struct RowFacts {
+        QString id;        // the ID as listed (refreshed by entryChanged)
+        size_t idKey = 0;  // idKey() of id
+        quint64 print = 0; // the fingerprint as listed; 0 when not known
+        int revision = 0;
+    };
+
     QList<QDomElement> m_entries;
-    QStringList m_ids;       // each row's ID as listed (refreshed by entryChanged)
-    QList<size_t> m_idKeys;  // idKey() of each row's ID
-    QList<quint64> m_prints; // each row's fingerprint as listed; 0 when not known
-    QList<int> m_revisions;  // each row's revision
+    QList<RowFacts> m_rows;
     int m_nextRevision = 0;
 };
