@@ -133,6 +133,19 @@ Frame waitForFrame(QQuickWindow *window) {
     return {synced.load(), swapped.load()};
 }
 
+void timeHandling(benchmark::State &state, QQuickWindow *window,
+                  const std::function<void()> &handle) {
+    recordDispatches();
+    const qint64 start = now();
+    handle();
+    const qint64 handled = now();
+    const Frame frame = waitForFrame(window);
+    state.SetIterationTime(double(frame.synced - start) / 1e9);
+    state.counters["handled_ms"] = double(handled - start) / 1e6;
+    state.counters["drawn_ms"] = double(frame.swapped - start) / 1e6;
+    trace(stopRecording(), start);
+}
+
 bool spinUntil(const std::function<bool()> &done, int limitMs) {
     QElapsedTimer clock;
     clock.start();

@@ -44,15 +44,7 @@ void UsersReplyHandled(benchmark::State &state) {
     for (auto _ : state) {
         const QByteArray body = ReplyFactory::usersReply(kAgents, kChats, ++generation);
         Harness::spinUntil([] { return XMLList::pendingReleases() == 0; });
-        Harness::recordDispatches();
-        const qint64 start = Harness::now();
-        handleUsersReply(body);
-        const qint64 handled = Harness::now();
-        const Harness::Frame frame = Harness::waitForFrame(console.window);
-        state.SetIterationTime(double(frame.synced - start) / 1e9);
-        state.counters["handled_ms"] = double(handled - start) / 1e6;
-        state.counters["drawn_ms"] = double(frame.swapped - start) / 1e6;
-        Harness::trace(Harness::stopRecording(), start);
+        Harness::timeHandling(state, console.window, [&body] { handleUsersReply(body); });
     }
 }
 

@@ -48,15 +48,7 @@ void VisitorsReplyHandled(benchmark::State &state) {
     for (auto _ : state) {
         const QByteArray body = ReplyFactory::visitorsReply(visitors, ++generation);
         settle();
-        Harness::recordDispatches();
-        const qint64 start = Harness::now();
-        handleVisitorsReply(body);
-        const qint64 handled = Harness::now();
-        const Harness::Frame frame = Harness::waitForFrame(console.window);
-        state.SetIterationTime(double(frame.synced - start) / 1e9);
-        state.counters["handled_ms"] = double(handled - start) / 1e6;
-        state.counters["drawn_ms"] = double(frame.swapped - start) / 1e6;
-        Harness::trace(Harness::stopRecording(), start);
+        Harness::timeHandling(state, console.window, [&body] { handleVisitorsReply(body); });
     }
 }
 
