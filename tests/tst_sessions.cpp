@@ -15,6 +15,7 @@
 #include "XMLList.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 
 namespace {
 class DensityDevice : public DeviceInfo {
@@ -177,10 +178,17 @@ private slots:
         const QDomElement selected = waiting->selectedUserNode();
         QCOMPARE(SessionEntry::idText(selected), QStringLiteral("21"));
 
-        // A new reply with a newcomer ahead: the selection stays the same entry.
+        // A new reply with a newcomer ahead: the selection stays the same entry. Its row is
+        // told when it moves, and only then (a list view given its current index again lays
+        // itself out at once).
+        QSignalSpy rowTold(waiting, &SessionsListView::selectedRowChanged);
         f.usersReply(f.usersXml({"12:Bob"}, {"19:Ian", "20:Wes", "21:Kim"}));
         QCOMPARE(waiting->selectedUserNode(), selected);
         QCOMPARE(waiting->selectedRow(), 2);
+        QCOMPARE(rowTold.size(), 1);
+        f.usersReply(f.usersXml({"12:Bob"}, {"19:Ian", "20:Wes", "21:Kim"}));
+        QCOMPARE(waiting->selectedRow(), 2);
+        QCOMPARE(rowTold.size(), 1);
     }
 
     // The marker shows exactly while the entry reads "true"; its picture follows the density.

@@ -10,7 +10,7 @@ SessionsListView::SessionsListView(XMLList *list, QObject *parent)
     : View(parent)
     , m_list(list) {
     // The selection survives list replacements; only its row may move.
-    connect(m_list, &XMLList::listChanged, this, &SessionsListView::selectedRowChanged);
+    connect(m_list, &XMLList::listChanged, this, &SessionsListView::followSelectedRow);
 }
 
 void SessionsListView::setSelectedUserNode(const QDomElement &entry) {
@@ -18,6 +18,17 @@ void SessionsListView::setSelectedUserNode(const QDomElement &entry) {
         return;
     m_selectedUserNode = entry;
     emit selectedUserNodeChanged();
+    m_shownRow = selectedRow();
+    emit selectedRowChanged();
+}
+
+void SessionsListView::followSelectedRow() {
+    // Told only when the row moved: a list view given its current index again lays itself out
+    // at once, at every poll.
+    const int row = selectedRow();
+    if (row == m_shownRow)
+        return;
+    m_shownRow = row;
     emit selectedRowChanged();
 }
 

@@ -37,8 +37,11 @@ signals:
     void selectedRowChanged();
 
 private:
+    void followSelectedRow();
+
     XMLList *m_list;
     QDomElement m_selectedUserNode;
+    int m_shownRow = -1; // the row last told
 };
 
 // Online tab: chats in progress.

@@ -34,7 +34,7 @@ QVariant visitorNumber(const QDomElement &visitor) {
 
 VisitorsView::VisitorsView(QObject *parent)
     : View(parent) {
-    connect(visitorsList(), &XMLList::listChanged, this, &VisitorsView::selectedRowChanged);
+    connect(visitorsList(), &XMLList::listChanged, this, &VisitorsView::followSelectedRow);
 }
 
 QUrl VisitorsView::qmlSource() const {
@@ -63,6 +63,16 @@ void VisitorsView::visitorsListChangeHandler(int row) {
         return;
     m_selectedVisitorNode = entry;
     emit selectedVisitorNodeChanged();
+    m_shownRow = selectedRow();
+    emit selectedRowChanged();
+}
+
+void VisitorsView::followSelectedRow() {
+    // Told only when the row moved, so a refresh wakes no row's colour binding for nothing.
+    const int row = selectedRow();
+    if (row == m_shownRow)
+        return;
+    m_shownRow = row;
     emit selectedRowChanged();
 }
 

@@ -42,5 +42,8 @@ signals:
     void selectedRowChanged();
 
 private:
+    void followSelectedRow();
+
     QDomElement m_selectedVisitorNode;
+    int m_shownRow = -1; // the row last told
 };
