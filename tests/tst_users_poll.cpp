@@ -148,6 +148,25 @@ private slots:
             << QStringList{"3"} << QStringList{} << QStringList{};
         QTest::newRow("no groups")
             << QByteArray("<Users/>") << QStringList{} << QStringList{} << QStringList{};
+
+        // Enough entries for the preparation to be shared out: each group keeps its own.
+        const auto numbered = [](int first, int count) {
+            QStringList items;
+            for (int i = 0; i < count; ++i)
+                items << QString::number(first + i) + QStringLiteral(":N");
+            return items;
+        };
+        const auto ids = [](QStringList items) {
+            for (QString &item : items)
+                item = item.section(QLatin1Char(':'), 0, 0);
+            return items;
+        };
+        const QStringList online = numbered(100, 70);
+        const QStringList pending = numbered(200, 41);
+        const QStringList staff = numbered(1000, 301);
+        QTest::newRow("busy account")
+            << ChatsFixture::usersXml(online, pending, numbered(300, 9), staff) << ids(online)
+            << ids(pending) << ids(staff);
     }
     void groupsAndEntries() {
         QFETCH(QByteArray, body);

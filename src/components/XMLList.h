@@ -58,6 +58,11 @@ public:
         QStringList ids;
         QList<quint64> prints;
         QList<size_t> idKeys; // hashes of the ids, so matching rows costs the event thread little
+
+        // The entries from `pos` on, `n` of them, with what is known of them.
+        Prepared mid(qsizetype pos, qsizetype n) const {
+            return {entries.mid(pos, n), ids.mid(pos, n), prints.mid(pos, n), idKeys.mid(pos, n)};
+        }
     };
     static Prepared prepare(const QList<QDomElement> &entries);
     // The same, the work shared out among `parts` runs (see ReplyPieces::inParallel): `run`

@@ -1,5 +1,6 @@
 #include "HttpRespHandlers.h"
 #include "HttpRespHandlersPrepared.h"
+#include "ReplyPieces.h"
 
 #include "ChatTimer.h"
 #include "ConvoloMobile.h"
@@ -38,10 +39,22 @@ void prepareUsers(const QDomDocument &reply, HttpRespHandlers::Prepared *prepare
         setNewMsgArrived(entry, false);
         prepared->onlineKeys.append(idNumber(entry));
     }
-    prepared->agents = XMLList::prepare(groupEntries(root, QStringLiteral("Staff")));
-    prepared->waiting = XMLList::prepare(groupEntries(root, QStringLiteral("Pending")));
-    prepared->online = XMLList::prepare(incoming);
-    prepared->transferred = XMLList::prepare(groupEntries(root, QStringLiteral("Transferred")));
+    // The four groups prepared as one list, so a busy account's shares out among the workers.
+    const QList<QDomElement> agents = groupEntries(root, QStringLiteral("Staff"));
+    const QList<QDomElement> waiting = groupEntries(root, QStringLiteral("Pending"));
+    const QList<QDomElement> transferred = groupEntries(root, QStringLiteral("Transferred"));
+    const QList<QDomElement> all = agents + waiting + incoming + transferred;
+    const int parts = int(qBound(qsizetype(1), all.size() / 64, qsizetype(ReplyPieces::workers())));
+    const XMLList::Prepared whole = XMLList::prepare(all, parts, ReplyPieces::inParallel);
+    qsizetype at = 0;
+    const auto next = [&whole, &at](qsizetype n) {
+        at += n;
+        return whole.mid(at - n, n);
+    };
+    prepared->agents = next(agents.size());
+    prepared->waiting = next(waiting.size());
+    prepared->online = next(incoming.size());
+    prepared->transferred = next(transferred.size());
     prepared->done = true;
 }
 
