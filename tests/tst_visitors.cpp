@@ -332,16 +332,23 @@ private slots:
         view.visitorsListChangeHandler(1);
         const QDomElement chosen = view.selectedVisitorNode();
         QCOMPARE(chosen.attribute("ID"), QString("12"));
+        // The row is told again only when it moves: every row's colour follows it.
+        QSignalSpy rowTold(&view, &VisitorsView::selectedRowChanged);
+        trackingReply("<Visitors>" + visitorXml("11", "2", "2") + visitorXml("12", "2", "2") +
+                      visitorXml("13", "2", "2") + "</Visitors>");
+        QCOMPARE(rowTold.size(), 0);
 
         // A refresh that drops the visitor leaves the selection as it was.
         trackingReply("<Visitors>" + visitorXml("13", "2", "2") + "</Visitors>");
         QVERIFY(view.selectedVisitorNode() == chosen);
         QCOMPARE(view.selectedRow(), -1);
+        QCOMPARE(rowTold.size(), 1);
         // A refresh that lists it again highlights its row, the entry of the new reply.
         trackingReply("<Visitors>" + visitorXml("13", "2", "2") + visitorXml("12", "3", "3") +
                       "</Visitors>");
         QVERIFY(view.selectedVisitorNode() == chosen);
         QCOMPARE(view.selectedRow(), 1);
+        QCOMPARE(rowTold.size(), 2);
         // A touch on a row that is not there selects nothing.
         view.visitorsListChangeHandler(5);
         QVERIFY(view.selectedVisitorNode() == chosen);
@@ -640,31 +647,34 @@ private slots:
             VisitorTrackingManager::getInstance()->visitorTrackingTimer();
         m_server->setDefaultReply("visitors.php",
                                   RecordingServer::Reply::xml(manyVisitors(40).toUtf8()));
+        const std::function<void(QQuickItem *, QList<QQuickItem *> &)> collect =
+            [&](QQuickItem *item, QList<QQuickItem *> &rows) {
+                if (item->objectName() == QLatin1String("visitorRow"))
+                    rows << item;
+                for (QQuickItem *child : item->childItems())
+                    collect(child, rows);
+            };
+        const auto rowsWhere = [&](bool pooled) {
+            QList<QQuickItem *> rows;
+            collect(list, rows);
+            rows.removeIf(
+                [pooled](QQuickItem *row) { return row->property("pooled").toBool() != pooled; });
+            return rows;
+        };
+        const auto pooledRows = [&] { return rowsWhere(true); };
+
         tracking->startTimer();
         QTRY_COMPARE(list->property("count").toInt(), 40);
+        // Rows are made when the list lays itself out, which a busy machine may delay.
+        QTRY_VERIFY(rowsWhere(false).size() > 2);
         m_server->setDefaultReply("visitors.php",
                                   RecordingServer::Reply::xml(manyVisitors(2).toUtf8()));
         tracking->restartTimer();
         QTRY_COMPARE(list->property("count").toInt(), 2);
         tracking->stopTimer();
-        QTest::qWait(100);
-
-        QList<QQuickItem *> rows;
-        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
-            if (item->objectName() == QLatin1String("visitorRow"))
-                rows << item;
-            for (QQuickItem *child : item->childItems())
-                collect(child);
-        };
-        collect(list);
-        int pooled = 0;
-        for (QQuickItem *row : std::as_const(rows)) {
-            if (row->property("pooled").toBool()) {
-                ++pooled;
-                QVERIFY(!row->isVisible());
-            }
-        }
-        QVERIFY2(pooled > 0, "no row was put away");
+        QTRY_VERIFY2(!pooledRows().isEmpty(), "no row was put away");
+        for (QQuickItem *row : pooledRows())
+            QVERIFY(!row->isVisible());
 
         w.window()->requestActivate();
         QTRY_COMPARE(QGuiApplication::focusWindow(), w.window());
