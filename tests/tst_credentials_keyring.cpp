@@ -201,6 +201,10 @@ private slots:
         QTest::newRow("keyring entry wins") << true << "keyring-secret"
                                             << "keyring-secret"
                                             << "keyring-secret";
+        // Left by a removal that failed: not brought back against the operator's choice.
+        QTest::newRow("save password off: an entry left is not read") << false << "left-behind"
+                                                                      << "legacy-secret"
+                                                                      << "<none>";
     }
     void legacyPasswordColumn() {
         QFETCH(bool, savePasswordFlag);

@@ -173,8 +173,13 @@ UserSettings *DBManager::getUserSettings(QObject *parent) {
 
     UserSettings *settings = UserSettings::fromRow(row, parent);
     // The keyring entry wins; without one, a password left in the old column still serves
-    // (the next save moves it).
-    const CredentialStore::Result saved = credentialStore()->read(credentialKey(settings->id()));
+    // (the next save moves it). With the password not to be kept, the keyring is not asked:
+    // every save removes the entry then, and one left by a removal that failed is not brought
+    // back against the operator's choice.
+    const CredentialStore::Result saved =
+        settings->savePasswordFlag()
+            ? credentialStore()->read(credentialKey(settings->id()))
+            : CredentialStore::Result{CredentialStore::Status::NotFound, QString()};
     switch (saved.status) {
     case CredentialStore::Status::Ok:
         settings->setPassword(saved.secret);
