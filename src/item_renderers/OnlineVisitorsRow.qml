@@ -26,6 +26,8 @@ ItemDelegate {
         listView: rowItem.listView
         row: rowItem.index
         revision: rowItem.revision
+        // Out of sight (its tab hidden, or pooled): the texts wait until the row is shown.
+        shown: rowItem.visible
     }
 
     contentItem: RowLayout {

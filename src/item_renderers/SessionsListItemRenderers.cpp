@@ -45,7 +45,24 @@ void SessionsListItemRenderer::setRevision(int revision) {
     refill();
 }
 
+void SessionsListItemRenderer::setShown(bool shown) {
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    emit shownChanged();
+    if (m_shown && m_stale)
+        readEntry();
+}
+
 void SessionsListItemRenderer::refill() {
+    if (m_shown)
+        readEntry();
+    else
+        m_stale = true;
+}
+
+void SessionsListItemRenderer::readEntry() {
+    m_stale = false;
     const XMLList *list = m_listView ? m_listView->list() : nullptr;
     if (!list || m_row < 0 || m_row >= list->count())
         return;

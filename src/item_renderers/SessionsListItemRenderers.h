@@ -11,8 +11,10 @@
 // The logic of one row of a sessions list. The row's QML makes one and gives it the list
 // screen, the row index and the row's revision (which moves whenever its entry is told
 // changed); the renderer reads the entry from the list itself, and each of its texts tells its
-// own change only when it really changed. A touch on the row or on one of its buttons selects
-// the row first.
+// own change only when it really changed. A row out of sight (its tab not shown, or resting in
+// the list's pool) reads its entry only once it is shown again: every poll changes the rows of
+// all three lists, and laying out the texts of the hidden ones was most of a poll's frame. A
+// touch on the row or on one of its buttons selects the row first.
 class SessionsListItemRenderer : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -20,6 +22,7 @@ class SessionsListItemRenderer : public QObject {
     Q_PROPERTY(SessionsListView *listView READ listView WRITE setListView NOTIFY listViewChanged)
     Q_PROPERTY(int row READ row WRITE setRow NOTIFY rowChanged)
     Q_PROPERTY(int revision READ revision WRITE setRevision NOTIFY revisionChanged)
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
     Q_PROPERTY(QString label READ label NOTIFY labelChanged)
 
 public:
@@ -31,6 +34,8 @@ public:
     void setRow(int row);
     int revision() const { return m_revision; }
     void setRevision(int revision);
+    bool shown() const { return m_shown; }
+    void setShown(bool shown);
     QString label() const { return m_label; }
     bool newMsgArrived() const { return m_newMsgArrived; }
 
@@ -41,16 +46,21 @@ signals:
     void listViewChanged();
     void rowChanged();
     void revisionChanged();
+    void shownChanged();
     void labelChanged();
     void newMsgArrivedChanged();
 
 private:
+    // Reads the entry now when the row is shown, else once it is.
     void refill();
+    void readEntry();
 
     // The row may outlive its list screen while the page slides away.
     QPointer<SessionsListView> m_listView;
     int m_row = -1;
     int m_revision = 0;
+    bool m_shown = true;
+    bool m_stale = false;
     QString m_label;
     bool m_newMsgArrived = false;
 };
