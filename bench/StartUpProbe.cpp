@@ -4,7 +4,6 @@
 #include "ConsoleWindow.h"
 
 #include <QGuiApplication>
-#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -38,10 +37,8 @@ int main(int argc, char *argv[]) {
         ConsoleWindow::tuneAllocator();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("convolo-mobile"));
-    if (console) {
+    if (console)
         QGuiApplication::setDesktopFileName(QStringLiteral(CONVOLO_APP_ID));
-        QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/convolo-mobile.svg")));
-    }
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     QQmlApplicationEngine engine;

@@ -8,8 +8,11 @@
 #include "RuntimeProbe.h"
 #include "View.h"
 
+#include <QGuiApplication>
+#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQuickWindow>
 #include <optional>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -53,5 +56,17 @@ bool ConsoleWindow::load(QQmlApplicationEngine &engine) {
         firstPage.emplace(&engine, first->qmlSource(), QQmlComponent::Asynchronous);
     const QQmlComponent window(&engine, windowSource);
     engine.load(windowSource);
-    return !engine.rootObjects().isEmpty();
+    if (engine.rootObjects().isEmpty())
+        return false;
+    // The window's icon once the first frame is up: read through an image plugin of its own, it
+    // is nothing the sign-in screen needs to wait for.
+    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [] {
+                QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/convolo-mobile.svg")));
+            },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    }
+    return true;
 }

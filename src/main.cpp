@@ -1,7 +1,6 @@
 #include "ConsoleWindow.h"
 
 #include <QGuiApplication>
-#include <QIcon>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
@@ -16,7 +15,6 @@ int main(int argc, char *argv[]) {
     QGuiApplication::setApplicationVersion(QStringLiteral(CONVOLO_VERSION));
     // The desktop matches the window with the installed .desktop file and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(CONVOLO_APP_ID));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/convolo-mobile.svg")));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     QQmlApplicationEngine engine;
