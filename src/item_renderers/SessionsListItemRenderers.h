@@ -13,7 +13,7 @@
 // changed); the renderer reads the entry from the list itself, and each of its texts tells its
 // own change only when it really changed. A row out of sight (its tab not shown, or resting in
 // the list's pool) reads its entry only once it is shown again: every poll changes the rows of
-// all three lists, and laying out the texts of the hidden ones was most of a poll's frame. A
+// all three lists, and laying out the texts of the hidden ones was half of a poll's polish. A
 // touch on the row or on one of its buttons selects the row first.
 class SessionsListItemRenderer : public QObject {
     Q_OBJECT
