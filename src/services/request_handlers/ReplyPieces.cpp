@@ -96,6 +96,10 @@ int workers() {
     return qBound(1, QThread::idealThreadCount(), 8);
 }
 
+int partsFor(qsizetype items, qsizetype perPart) {
+    return int(qBound(qsizetype(1), items / qMax(qsizetype(1), perPart), qsizetype(workers())));
+}
+
 void inParallel(int parts, const std::function<void(int part)> &work) {
     if (parts <= 0)
         return;

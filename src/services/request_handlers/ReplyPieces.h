@@ -22,6 +22,9 @@ bool parse(const QByteArray &body, qsizetype pieceBytes, QDomDocument *document,
 
 // Pieces at most read at once.
 int workers();
+// Parts to share `items` among when each part is worth a worker only from `perPart` items on:
+// between 1 and workers().
+int partsFor(qsizetype items, qsizetype perPart);
 
 // Runs work(0) .. work(parts - 1) at once, part 0 on this thread, the others on the workers,
 // and returns when all are done. Each part must touch only what no other part touches.

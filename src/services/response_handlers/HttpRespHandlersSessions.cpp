@@ -44,8 +44,8 @@ void prepareUsers(const QDomDocument &reply, HttpRespHandlers::Prepared *prepare
     const QList<QDomElement> waiting = groupEntries(root, QStringLiteral("Pending"));
     const QList<QDomElement> transferred = groupEntries(root, QStringLiteral("Transferred"));
     const QList<QDomElement> all = agents + waiting + incoming + transferred;
-    const int parts = int(qBound(qsizetype(1), all.size() / 64, qsizetype(ReplyPieces::workers())));
-    const XMLList::Prepared whole = XMLList::prepare(all, parts, ReplyPieces::inParallel);
+    const XMLList::Prepared whole =
+        XMLList::prepare(all, ReplyPieces::partsFor(all.size(), 64), ReplyPieces::inParallel);
     qsizetype at = 0;
     const auto next = [&whole, &at](qsizetype n) {
         at += n;

@@ -45,7 +45,7 @@ void completeVisitor(QDomElement &entry, const QHash<QString, QString> &stateTex
 // Parts a list's preparation is shared out in. A visitor's fingerprint takes about 6 us, so a
 // part of two dozen is worth waking a worker for: 100 visitors are prepared in half the time.
 int preparedParts(qsizetype entries) {
-    return int(qBound(qsizetype(1), entries / 24, qsizetype(ReplyPieces::workers())));
+    return ReplyPieces::partsFor(entries, 24);
 }
 
 // The visitor entries of the reply, in document order.
