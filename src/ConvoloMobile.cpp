@@ -15,6 +15,7 @@
 #include "ResourceManager.h"
 #include "ScreenIdle.h"
 #include "ScreenStack.h"
+#include "SessionsViewEntry.h"
 #include "SignInView.h"
 #include "UserSettings.h"
 #include "Utility.h"
@@ -245,8 +246,7 @@ bool ConvoloMobile::backButtonShown() const {
 void ConvoloMobile::onlineVisitorsListChangeHandler() {
     bool flagged = false;
     for (const QDomElement &entry : m_onlineVisitorsXMLList->entries()) {
-        const QDomElement flag = entry.firstChildElement(QStringLiteral("newMsgArrived"));
-        if (!flag.isNull() && XMLList::ownText(flag) == QLatin1String("true")) {
+        if (SessionEntry::newMsgArrived(entry)) {
             flagged = true;
             break;
         }

@@ -1,5 +1,6 @@
 #include "ChatView.h"
 #include "ChatsFixture.h"
+#include "SessionsViewEntry.h"
 #include "UserTimer.h"
 #include "Utility.h"
 
@@ -326,6 +327,50 @@ private slots:
         QCOMPARE(XMLList::ownText(f.onlineEntry("12")), QStringLiteral("<img src=x> Bob"));
         QCOMPARE(f.online()->get(0).value("language").toString(), QStringLiteral("ru"));
         QCOMPARE(f.online()->get(0).value("newMsgArrived").toString(), QStringLiteral("false"));
+    }
+
+    // The marker is the first child element of that local name, whatever its prefix; another
+    // node so named is not it, and raising the marker finds or adds it so.
+    void flagLookup_data() {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<bool>("flagged");
+        QTest::addColumn<int>("markersAfterRaising");
+
+        QTest::newRow("none") << QByteArray("<User ID=\"1\">Bob</User>") << false << 1;
+        QTest::newRow("raised") << QByteArray("<User ID=\"1\">Bob<newMsgArrived> true "
+                                              "</newMsgArrived></User>")
+                                << true << 1;
+        QTest::newRow("lowered, after other children")
+            << QByteArray("<User ID=\"1\"><language>en</language>Bob<Question>Hi</Question>"
+                          "<newMsgArrived>false</newMsgArrived></User>")
+            << false << 1;
+        QTest::newRow("the first of two counts")
+            << QByteArray("<User ID=\"1\"><newMsgArrived>false</newMsgArrived>"
+                          "<newMsgArrived>true</newMsgArrived></User>")
+            << false << 2;
+        QTest::newRow("an instruction so named comes first")
+            << QByteArray("<User ID=\"1\"><?newMsgArrived true?>"
+                          "<newMsgArrived>true</newMsgArrived></User>")
+            << true << 1;
+        QTest::newRow("an instruction alone")
+            << QByteArray("<User ID=\"1\"><?newMsgArrived true?>Bob</User>") << false << 1;
+        QTest::newRow("prefixed") << QByteArray("<User ID=\"1\" xmlns:x=\"urn:x\"><x:newMsgArrived>"
+                                                "true</x:newMsgArrived></User>")
+                                  << true << 1;
+    }
+    void flagLookup() {
+        QFETCH(QByteArray, entry);
+        QFETCH(bool, flagged);
+        QFETCH(int, markersAfterRaising);
+
+        QDomDocument doc;
+        QVERIFY(doc.setContent(entry, true));
+        const QDomElement user = doc.documentElement();
+        QCOMPARE(SessionEntry::newMsgArrived(user), flagged);
+        QCOMPARE(SessionEntry::setNewMsgArrived(user, true), !flagged);
+        QVERIFY(SessionEntry::newMsgArrived(user));
+        QCOMPARE(user.elementsByTagName(QStringLiteral("newMsgArrived")).size(),
+                 markersAfterRaising);
     }
 };
 

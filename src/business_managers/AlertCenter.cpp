@@ -8,6 +8,7 @@
 #include "Notifier.h"
 #include "ScreenStack.h"
 #include "SessionsView.h"
+#include "SessionsViewEntry.h"
 #include "UserSettings.h"
 #include "UsersManager.h"
 #include "View.h"
@@ -31,8 +32,7 @@ QString idOf(const QDomElement &entry) {
 }
 
 bool isFlagged(const QDomElement &entry) {
-    return XMLList::ownText(entry.firstChildElement(QStringLiteral("newMsgArrived"))) ==
-           QLatin1String("true");
+    return SessionEntry::newMsgArrived(entry);
 }
 
 int priority(AlertPlayer::Sound sound) {
@@ -124,8 +124,10 @@ bool AlertCenter::inBackground() const {
 void AlertCenter::listChanged(XMLList *list, NoticeKind kind, QSet<QString> &known) {
     QSet<QString> now;
     QList<QDomElement> newcomers;
-    for (const QDomElement &entry : list->entries()) {
-        const QString id = idOf(entry);
+    const QList<QDomElement> &entries = list->entries();
+    for (int row = 0; row < entries.size(); ++row) {
+        const QDomElement &entry = entries.at(row);
+        const QString id = list->idAt(row);
         if (id.isEmpty() || now.contains(id))
             continue;
         now.insert(id);
@@ -148,8 +150,11 @@ void AlertCenter::listChanged(XMLList *list, NoticeKind kind, QSet<QString> &kno
 void AlertCenter::onlineListChanged() {
     QHash<QString, bool> now;
     QList<QDomElement> newlyFlagged;
-    for (const QDomElement &entry : m_app->onlineVisitorsXMLList()->entries()) {
-        const QString id = idOf(entry);
+    const XMLList *online = m_app->onlineVisitorsXMLList();
+    const QList<QDomElement> &entries = online->entries();
+    for (int row = 0; row < entries.size(); ++row) {
+        const QDomElement &entry = entries.at(row);
+        const QString id = online->idAt(row);
         if (id.isEmpty())
             continue;
         const bool flagged = isFlagged(entry);

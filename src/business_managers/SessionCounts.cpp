@@ -3,6 +3,7 @@
 #include "ConvoloManager.h"
 #include "ConvoloMobile.h"
 #include "ResourceManager.h"
+#include "SessionsViewEntry.h"
 #include "XMLList.h"
 
 #include <QDomElement>
@@ -11,8 +12,7 @@ namespace {
 int flaggedEntries(const XMLList *list) {
     int n = 0;
     for (const QDomElement &entry : list->entries()) {
-        if (XMLList::ownText(entry.firstChildElement(QStringLiteral("newMsgArrived"))) ==
-            QLatin1String("true"))
+        if (SessionEntry::newMsgArrived(entry))
             ++n;
     }
     return n;

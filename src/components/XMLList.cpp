@@ -56,7 +56,7 @@ int XMLList::indexOf(const QDomElement &entry) const {
 
 int XMLList::indexOfId(const QString &id) const {
     for (int i = 0; i < count(); ++i) {
-        if (m_entries.at(i).attribute(QStringLiteral("ID")) == id)
+        if (m_rows.at(i).id == id)
             return i;
     }
     return -1;

@@ -46,6 +46,8 @@ public:
     QDomElement at(int row) const { return m_entries.value(row); }
     // The row's revision (see RevisionRole); 0 for a row out of range.
     int revisionAt(int row) const { return m_rows.value(row).revision; }
+    // The row's ID as listed (kept up to date by entryChanged()); empty for a row out of range.
+    QString idAt(int row) const { return m_rows.value(row).id; }
     // Row of this very element (identity), or -1.
     int indexOf(const QDomElement &entry) const;
     // Row of the first entry whose ID text equals id, or -1.

@@ -55,8 +55,19 @@ qint64 idNumber(const QDomElement &entry) {
     return keyOf(number(idText(entry)));
 }
 
+QDomElement newMsgArrivedFlag(const QDomElement &entry) {
+    // Looked up in every chat at every users reply, by several observers: namedItem() walks the
+    // children without making a handle for each. Another node so named (a processing
+    // instruction's target) sends the lookup the long way.
+    const QString name = QStringLiteral("newMsgArrived");
+    const QDomNode found = entry.namedItem(name);
+    if (found.isNull() || found.isElement())
+        return found.toElement();
+    return entry.firstChildElement(name);
+}
+
 bool newMsgArrived(const QDomElement &entry) {
-    const QDomElement flag = firstChild(entry, QStringLiteral("newMsgArrived"));
+    const QDomElement flag = newMsgArrivedFlag(entry);
     return !flag.isNull() && XMLList::ownText(flag) == QLatin1String("true");
 }
 
@@ -64,7 +75,7 @@ bool setNewMsgArrived(QDomElement entry, bool arrived) {
     if (entry.isNull())
         return false;
     const QString text = arrived ? QStringLiteral("true") : QStringLiteral("false");
-    QDomElement flag = firstChild(entry, QStringLiteral("newMsgArrived"));
+    QDomElement flag = newMsgArrivedFlag(entry);
     QDomDocument doc = entry.ownerDocument();
     if (flag.isNull()) {
         flag = doc.createElement(QStringLiteral("newMsgArrived"));

@@ -21,6 +21,9 @@ double number(const QString &text);
 // A number as a key of the chat timer table: its whole part; 0 when it does not fit.
 qint64 keyOf(double value);
 
+// The console's own new-message marker: the entry's first child element of local name
+// newMsgArrived.
+QDomElement newMsgArrivedFlag(const QDomElement &entry);
 bool newMsgArrived(const QDomElement &entry);
 // Sets the newMsgArrived child ("true" / "false"), adding it when missing. True when the text
 // really changed.
