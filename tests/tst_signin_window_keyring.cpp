@@ -137,6 +137,27 @@ private slots:
         QVERIFY(w.findItem(QStringLiteral("skipForLoginChkBox"))->property("checked").toBool());
     }
 
+    // The sign-in button is a solid fill in the accent colour, dimmed while the controls are
+    // off, whatever renders the window (here the software renderer, which has no shader effects).
+    void signInButtonShowsItsFill() {
+        Run run;
+        run.prepare();
+        ConvoloMobile *app = run.start();
+        Window w;
+        QVERIFY(w.load());
+        QQuickItem *button = w.findItem(QStringLiteral("signInBtn"));
+        QVERIFY(button);
+        // Left of the caption, inside the face.
+        const QPointF inside = button->mapToScene(QPointF(12, button->height() / 2));
+        const auto sample = [&] { return w.window->grabWindow().pixelColor(inside.toPoint()); };
+        QTRY_VERIFY2(sample().green() - sample().red() > 80, qPrintable(sample().name()));
+
+        qobject_cast<SignInView *>(app->activeView())->setAllControlsEnableDisableFlag(false);
+        QTRY_VERIFY(!button->isEnabled());
+        const QColor off = sample();
+        QVERIFY2(off.lightness() < 240 && off.green() - off.red() < 40, qPrintable(off.name()));
+    }
+
     // Enter in an input runs Sign In.
     void enterSubmits() {
         Run run;

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 import Convolo
 
@@ -174,17 +175,36 @@ Page {
             }
 
             Button {
+                id: signInBtn
                 objectName: "signInBtn"
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 enabled: page.controlsEnabled
-                // Flat: a solid fill in the accent colour, no shadow.
-                Material.elevation: 0
                 Material.background: Material.accent
                 Material.foreground: "white"
                 //% "Sign In"
                 text: qsTrId("SIGN_IN_BTN")
                 onClicked: page.submit()
+                // Flat: a solid fill in the accent colour, no shadow. The style's own face draws
+                // its fill through a layer with a shadow effect, even at no elevation: a cost the
+                // first frame waits for, and no fill at all on the software renderer, which has
+                // no shader effects (white on white).
+                background: Rectangle {
+                    implicitWidth: 64
+                    implicitHeight: signInBtn.Material.buttonHeight
+                    radius: 2
+                    color: signInBtn.enabled ? signInBtn.Material.buttonColor
+                                             : signInBtn.Material.buttonDisabledColor
+                    Ripple {
+                        clipRadius: 2
+                        width: parent.width
+                        height: parent.height
+                        pressed: signInBtn.pressed
+                        anchor: signInBtn
+                        active: enabled && (signInBtn.down || signInBtn.visualFocus || signInBtn.hovered)
+                        color: signInBtn.Material.rippleColor
+                    }
+                }
             }
             BusyIndicator {
                 objectName: "signInBusyIndicator"
