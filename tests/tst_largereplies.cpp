@@ -1,6 +1,8 @@
 #include "ConvoloManager.h"
 #include "ConvoloMobile.h"
 #include "DBManager.h"
+#include "HttpReqHandler.h"
+#include "HttpRespHandlers.h"
 #include "RecordingServer.h"
 #include "ResourceManager.h"
 #include "SessionsViewEntry.h"
@@ -97,6 +99,38 @@ private slots:
                  QStringLiteral("00:01:15"));
         QCOMPARE(last.value(QStringLiteral("CurrentPageTitle")).toString(),
                  QStringLiteral("Trail runners & more"));
+    }
+
+    // What the workers prepare for the list where the pieces are read (ids, fingerprints) is
+    // what the event thread would work out itself: the same reply handled again without a
+    // preparer moves, adds, drops and changes no row.
+    void preparedAsTheEventThreadWould_data() {
+        QTest::addColumn<int>("count");
+        QTest::newRow("small") << 3;
+        QTest::newRow("large") << 2000;
+    }
+    void preparedAsTheEventThreadWould() {
+        QFETCH(int, count);
+        const QByteArray body = visitors(count);
+        m_server->queueReply(QStringLiteral("visitors.php"), RecordingServer::Reply::xml(body));
+        Utility::sendVisitorsTrackingRequest();
+        XMLList *list = app()->visitorsXMLList();
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), count, 20000);
+
+        QSignalSpy changed(list, &XMLList::dataChanged);
+        QSignalSpy inserted(list, &XMLList::rowsInserted);
+        QSignalSpy removed(list, &XMLList::rowsRemoved);
+        QSignalSpy moved(list, &XMLList::rowsMoved);
+        QSignalSpy reset(list, &XMLList::modelReset);
+        QDomDocument again;
+        QString error;
+        QVERIFY2(HttpReqHandler::parseReply(body, &again, &error), qPrintable(error));
+        HttpRespHandlers().visitorsTrackingResultHandler(again);
+        QCOMPARE(list->count(), count);
+        QCOMPARE(list->at(count - 1), again.documentElement().lastChildElement());
+        QCOMPARE(changed.count() + inserted.count() + removed.count() + moved.count() +
+                     reset.count(),
+                 0);
     }
 
     // The language changes while a large reply is on its way: its states are in the language

@@ -3,6 +3,9 @@
 
 #include <QDomDocument>
 #include <QTest>
+#include <QThread>
+#include <map>
+#include <mutex>
 
 // A reply read in pieces on several workers is the very document a whole read gives: same
 // nodes, names, namespaces, attributes and text, in the same order; what is not well-formed
@@ -90,10 +93,32 @@ private slots:
             QDomDocument pieces;
             if (ReplyPieces::parse(body, pieceBytes, &pieces))
                 QCOMPARE(shape(pieces), shape(whole));
+            // Each entry is told its piece: the pieces follow the document, one thread reads
+            // each (its entries one after another), so the numbers never fall in document order.
             QDomDocument piecesStepped;
-            if (ReplyPieces::parse(body, pieceBytes, &piecesStepped,
-                                   [](QDomElement &entry) { mark(entry); }))
+            std::mutex mutex;
+            std::map<int, Qt::HANDLE> readers;
+            bool oneReaderEach = true;
+            const auto step = [&](QDomElement &entry, int piece) {
+                mark(entry);
+                entry.setAttribute(QStringLiteral("piece"), piece);
+                const std::lock_guard lock(mutex);
+                const auto [reader, first] = readers.emplace(piece, QThread::currentThreadId());
+                oneReaderEach = oneReaderEach && reader->second == QThread::currentThreadId();
+            };
+            if (ReplyPieces::parse(body, pieceBytes, &piecesStepped, step)) {
+                QVERIFY(oneReaderEach);
+                int last = 0;
+                const QDomElement root = piecesStepped.documentElement();
+                for (QDomElement e = root.firstChildElement(); !e.isNull();
+                     e = e.nextSiblingElement()) {
+                    const int piece = e.attribute(QStringLiteral("piece")).toInt();
+                    QVERIFY(piece >= last);
+                    last = piece;
+                    e.removeAttribute(QStringLiteral("piece"));
+                }
                 QCOMPARE(shape(piecesStepped), shape(stepped));
+            }
         }
         QDomDocument pieces;
         QVERIFY2(ReplyPieces::parse(body, 1, &pieces), "the body was not cut");
@@ -118,7 +143,7 @@ private slots:
             QDomDocument pieces;
             QVERIFY(!ReplyPieces::parse(body, pieceBytes, &pieces));
             QVERIFY(pieces.isNull());
-            QVERIFY(!ReplyPieces::parse(body, pieceBytes, &pieces, [](QDomElement &) {}));
+            QVERIFY(!ReplyPieces::parse(body, pieceBytes, &pieces, [](QDomElement &, int) {}));
         }
         QDomDocument document;
         QString error;
@@ -157,7 +182,7 @@ private slots:
         QString error;
         QAtomicInt steps;
         QVERIFY2(HttpReqHandler::parseReply(body, &document, &error,
-                                            [&steps](QDomElement &entry) {
+                                            [&steps](QDomElement &entry, int) {
                                                 steps.fetchAndAddRelaxed(1);
                                                 mark(entry);
                                             }),

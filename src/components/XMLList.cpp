@@ -248,6 +248,20 @@ quint64 XMLList::fingerprint(const QDomElement &entry) {
     return print ? print : 1; // 0 means "not known"
 }
 
+void XMLList::Prepared::append(const QDomElement &entry) {
+    entries.append(entry);
+    ids.append(idOf(entry));
+    prints.append(fingerprint(entry));
+    idKeys.append(idKey(ids.constLast()));
+}
+
+void XMLList::Prepared::append(const Prepared &more) {
+    entries.append(more.entries);
+    ids.append(more.ids);
+    prints.append(more.prints);
+    idKeys.append(more.idKeys);
+}
+
 XMLList::Prepared XMLList::prepare(const QList<QDomElement> &entries) {
     Prepared prepared;
     prepared.entries = entries;

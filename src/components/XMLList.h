@@ -61,6 +61,9 @@ public:
         QList<quint64> prints;
         QList<size_t> idKeys; // hashes of the ids, so matching rows costs the event thread little
 
+        // Adds an entry with what is known of it, on a thread that may read it.
+        void append(const QDomElement &entry);
+        void append(const Prepared &more);
         // The entries from `pos` on, `n` of them, with what is known of them.
         Prepared mid(qsizetype pos, qsizetype n) const {
             return {entries.mid(pos, n), ids.mid(pos, n), prints.mid(pos, n), idKeys.mid(pos, n)};

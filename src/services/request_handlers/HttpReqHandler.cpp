@@ -241,7 +241,7 @@ bool HttpReqHandler::parseReply(const QByteArray &body, QDomDocument *document, 
         const QDomElement root = document->documentElement();
         for (QDomElement entry = root.firstChildElement(); !entry.isNull();
              entry = entry.nextSiblingElement())
-            eachEntry(entry);
+            eachEntry(entry, 0);
     }
     return true;
 }

@@ -37,7 +37,7 @@ struct Piece {
     bool parsed = false;
 };
 
-void read(Piece &piece, const ReplyPieces::EntryStep &eachEntry) {
+void read(Piece &piece, int index, const ReplyPieces::EntryStep &eachEntry) {
     piece.parsed = piece.document.setContent(piece.text, true);
     piece.text = QByteArray();
     if (!piece.parsed || !eachEntry)
@@ -46,7 +46,7 @@ void read(Piece &piece, const ReplyPieces::EntryStep &eachEntry) {
     const QDomElement root = piece.document.documentElement();
     for (QDomElement entry = root.firstChildElement(); !entry.isNull();
          entry = entry.nextSiblingElement())
-        eachEntry(entry);
+        eachEntry(entry, index);
 }
 
 // Moves every node from `from` on (the following siblings too) into `to`.
@@ -148,7 +148,7 @@ bool parse(const QByteArray &body, qsizetype pieceBytes, QDomDocument *document,
     }
 
     inParallel(int(pieces.size()),
-               [&pieces, &eachEntry](int i) { read(pieces[size_t(i)], eachEntry); });
+               [&pieces, &eachEntry](int i) { read(pieces[size_t(i)], i, eachEntry); });
 
     for (const Piece &piece : pieces) {
         if (!piece.parsed)

@@ -9,8 +9,10 @@
 // the whole document holds; the pieces' nodes are then moved, in order, into one document.
 namespace ReplyPieces {
 // Work on one child element of the root, on the worker that read its piece: it may read and
-// change that entry's own subtree only.
-using EntryStep = std::function<void(QDomElement &entry)>;
+// change that entry's own subtree only. `piece` tells which piece the entry was read in (0 for
+// a reply read whole); pieces follow the document's order, and the entries of one piece come
+// in that order, one after another on one thread.
+using EntryStep = std::function<void(QDomElement &entry, int piece)>;
 
 // Parses `body` as QDomDocument::setContent(body, true) would, in pieces of about `pieceBytes`,
 // giving every child element of the root `eachEntry` (when set) on the way. For a body the

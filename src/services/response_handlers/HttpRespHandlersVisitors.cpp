@@ -8,6 +8,11 @@
 #include "VisitorsEntry.h"
 #include "XMLList.h"
 
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <optional>
+
 // Visitor tracking and private message replies.
 
 namespace {
@@ -67,19 +72,64 @@ QList<QDomElement> completeVisitors(const QDomDocument &reply,
         completeVisitor(entry, stateTexts);
     return visitors;
 }
+
+// The visitors of each piece of a reply, prepared for the list where the piece was read.
+struct PiecesPrepared {
+    quint64 serial = nextSerial(); // this instance's, until its pieces are taken
+    std::mutex mutex;
+    std::map<int, XMLList::Prepared> byPiece; // guarded; each piece's own is its reader's alone
+
+    static quint64 nextSerial() {
+        static std::atomic<quint64> last{0};
+        return ++last;
+    }
+    XMLList::Prepared &of(int piece) {
+        // The entries of a piece come one after another on one thread: the map is looked up
+        // once per piece.
+        thread_local quint64 lastSerial = 0;
+        thread_local int lastPiece = -1;
+        thread_local XMLList::Prepared *last = nullptr;
+        if (lastSerial != serial || lastPiece != piece) {
+            const std::lock_guard lock(mutex);
+            last = &byPiece[piece]; // a map's elements stay where they are
+            lastSerial = serial;
+            lastPiece = piece;
+        }
+        return *last;
+    }
+    // The pieces' entries in order, when they are exactly `visitors` (a reply whose pieces
+    // failed is read again whole, and its entries given again). What the pieces held is let go.
+    std::optional<XMLList::Prepared> take(const QList<QDomElement> &visitors) {
+        XMLList::Prepared all;
+        for (const auto &piece : byPiece)
+            all.append(piece.second);
+        byPiece.clear();
+        serial = nextSerial(); // no thread keeps a place in the map let go
+        if (all.entries != visitors)
+            return std::nullopt;
+        return all;
+    }
+};
 } // namespace
 
 ReplyPreparer HttpRespHandlers::visitorsTrackingPreparer() {
     m_prepared = std::make_shared<Prepared>();
     m_prepared->stateTexts = stateTextsNow();
-    // Each entry is completed where its piece of a large reply is read, on several workers.
-    return {[prepared = m_prepared](QDomElement &entry) {
+    // Each entry is completed, and prepared for the list, where its piece of a large reply is
+    // read, on several workers: no second round of work once the pieces are in one document.
+    auto pieces = std::make_shared<PiecesPrepared>();
+    return {[prepared = m_prepared, pieces](QDomElement &entry, int piece) {
                 completeVisitor(entry, prepared->stateTexts);
+                if (VisitorsEntry::isNamed(entry, QStringLiteral("Visitor")))
+                    pieces->of(piece).append(entry);
             },
-            [prepared = m_prepared](QDomDocument &reply) {
+            [prepared = m_prepared, pieces](QDomDocument &reply) {
                 const QList<QDomElement> visitors = visitorEntries(reply);
-                prepared->visitors = XMLList::prepare(visitors, preparedParts(visitors.size()),
-                                                      ReplyPieces::inParallel);
+                if (std::optional<XMLList::Prepared> joined = pieces->take(visitors))
+                    prepared->visitors = std::move(*joined);
+                else
+                    prepared->visitors = XMLList::prepare(visitors, preparedParts(visitors.size()),
+                                                          ReplyPieces::inParallel);
                 prepared->done = true;
             }};
 }
