@@ -31,10 +31,6 @@ QString idOf(const QDomElement &entry) {
     return entry.attribute(QStringLiteral("ID"));
 }
 
-bool isFlagged(const QDomElement &entry) {
-    return SessionEntry::newMsgArrived(entry);
-}
-
 int priority(AlertPlayer::Sound sound) {
     switch (sound) {
     case AlertPlayer::Sound::Critical:
@@ -77,7 +73,7 @@ void AlertCenter::start() {
     m_waitingIds = ids(m_app->waitingVisitorsXMLList());
     m_transferredIds = ids(m_app->transferredVisitorsXMLList());
     for (const QDomElement &e : m_app->onlineVisitorsXMLList()->entries())
-        m_onlineFlags[idOf(e)] = m_onlineFlags.value(idOf(e)) || isFlagged(e);
+        m_onlineFlags[idOf(e)] = m_onlineFlags.value(idOf(e)) || SessionEntry::newMsgArrived(e);
 
     connect(m_app->waitingVisitorsXMLList(), &XMLList::listChanged, this, [this] {
         listChanged(m_app->waitingVisitorsXMLList(), NoticeKind::Waiting, m_waitingIds);
@@ -157,7 +153,7 @@ void AlertCenter::onlineListChanged() {
         const QString id = online->idAt(row);
         if (id.isEmpty())
             continue;
-        const bool flagged = isFlagged(entry);
+        const bool flagged = SessionEntry::newMsgArrived(entry);
         const bool before = now.value(id, false);
         now[id] = before || flagged;
         if (flagged && !before && !m_onlineFlags.value(id, false))

@@ -8,7 +8,6 @@
 #include "VisitorsEntry.h"
 #include "XMLList.h"
 
-#include <atomic>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -75,27 +74,12 @@ QList<QDomElement> completeVisitors(const QDomDocument &reply,
 
 // The visitors of each piece of a reply, prepared for the list where the piece was read.
 struct PiecesPrepared {
-    quint64 serial = nextSerial(); // this instance's, until its pieces are taken
     std::mutex mutex;
     std::map<int, XMLList::Prepared> byPiece; // guarded; each piece's own is its reader's alone
 
-    static quint64 nextSerial() {
-        static std::atomic<quint64> last{0};
-        return ++last;
-    }
     XMLList::Prepared &of(int piece) {
-        // The entries of a piece come one after another on one thread: the map is looked up
-        // once per piece.
-        thread_local quint64 lastSerial = 0;
-        thread_local int lastPiece = -1;
-        thread_local XMLList::Prepared *last = nullptr;
-        if (lastSerial != serial || lastPiece != piece) {
-            const std::lock_guard lock(mutex);
-            last = &byPiece[piece]; // a map's elements stay where they are
-            lastSerial = serial;
-            lastPiece = piece;
-        }
-        return *last;
+        const std::lock_guard lock(mutex);
+        return byPiece[piece]; // a map's elements stay where they are
     }
     // The pieces' entries in order, when they are exactly `visitors` (a reply whose pieces
     // failed is read again whole, and its entries given again). What the pieces held is let go.
@@ -104,7 +88,6 @@ struct PiecesPrepared {
         for (const auto &piece : byPiece)
             all.append(piece.second);
         byPiece.clear();
-        serial = nextSerial(); // no thread keeps a place in the map let go
         if (all.entries != visitors)
             return std::nullopt;
         return all;
