@@ -54,6 +54,20 @@ class TestLargeReplies : public QObject {
         return body + "</Online></Users>";
     }
 
+    // A small reply (read at once) and a large one (read by workers, in pieces).
+    static void replySizes() {
+        QTest::addColumn<int>("count");
+        QTest::newRow("small") << 3;
+        QTest::newRow("large") << 2000;
+    }
+    // Asks for the visitors, answered with `body`; true once the list holds `count` of them.
+    bool listed(const QByteArray &body, int count) {
+        m_server->queueReply(QStringLiteral("visitors.php"), RecordingServer::Reply::xml(body));
+        Utility::sendVisitorsTrackingRequest();
+        return QTest::qWaitFor([count] { return app()->visitorsXMLList()->count() == count; },
+                               20000);
+    }
+
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
     void init() {
@@ -72,19 +86,13 @@ private slots:
     }
 
     // The same visitors whether the reply is small (read at once) or large (read by a worker).
-    void visitorsCompletedAtAnySize_data() {
-        QTest::addColumn<int>("count");
-        QTest::newRow("small") << 3;
-        QTest::newRow("large") << 2000;
-    }
+    void visitorsCompletedAtAnySize_data() { replySizes(); }
     void visitorsCompletedAtAnySize() {
         QFETCH(int, count);
         const QByteArray body = visitors(count);
         QVERIFY(count < 10 || body.size() > 64 * 1024);
-        m_server->queueReply(QStringLiteral("visitors.php"), RecordingServer::Reply::xml(body));
-        Utility::sendVisitorsTrackingRequest();
+        QVERIFY(listed(body, count));
         XMLList *list = app()->visitorsXMLList();
-        QTRY_COMPARE_WITH_TIMEOUT(list->count(), count, 20000);
         const QVariantMap second = list->get(1);
         QCOMPARE(second.value(QStringLiteral("state")).toString(),
                  text("VISITOR_TRACKING_STATE_CHATTING"));
@@ -104,18 +112,12 @@ private slots:
     // What the workers prepare for the list where the pieces are read (ids, fingerprints) is
     // what the event thread would work out itself: the same reply handled again without a
     // preparer moves, adds, drops and changes no row.
-    void preparedAsTheEventThreadWould_data() {
-        QTest::addColumn<int>("count");
-        QTest::newRow("small") << 3;
-        QTest::newRow("large") << 2000;
-    }
+    void preparedAsTheEventThreadWould_data() { replySizes(); }
     void preparedAsTheEventThreadWould() {
         QFETCH(int, count);
         const QByteArray body = visitors(count);
-        m_server->queueReply(QStringLiteral("visitors.php"), RecordingServer::Reply::xml(body));
-        Utility::sendVisitorsTrackingRequest();
+        QVERIFY(listed(body, count));
         XMLList *list = app()->visitorsXMLList();
-        QTRY_COMPARE_WITH_TIMEOUT(list->count(), count, 20000);
 
         QSignalSpy changed(list, &XMLList::dataChanged);
         QSignalSpy inserted(list, &XMLList::rowsInserted);
