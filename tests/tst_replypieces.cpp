@@ -4,8 +4,12 @@
 #include <QDomDocument>
 #include <QTest>
 #include <QThread>
+#include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 // A reply read in pieces on several workers is the very document a whole read gives: same
 // nodes, names, namespaces, attributes and text, in the same order; what is not well-formed
@@ -189,6 +193,60 @@ private slots:
                  qPrintable(error));
         QCOMPARE(steps.loadRelaxed(), whole.documentElement().childNodes().count());
         QCOMPARE(shape(document.documentElement()), shape(whole.documentElement()));
+    }
+
+    // Every part runs once, part 0 on the caller, and the call returns only when all are done:
+    // also with several callers at once (the second offer replaces the first) and with a part
+    // that shares out work of its own. Many rounds, so a lost wake shows as a hang.
+    void partsRunOnceEach_data() {
+        QTest::addColumn<int>("parts");
+        QTest::addColumn<int>("callers");
+        QTest::addColumn<bool>("nested");
+        const int all = ReplyPieces::workers();
+        for (const int parts : {1, 2, all, 4 * all + 1}) {
+            for (const int callers : {1, 3}) {
+                const QByteArray name = QByteArray::number(parts) + " parts, " +
+                                        QByteArray::number(callers) + " callers";
+                QTest::newRow(name.constData()) << parts << callers << false;
+            }
+        }
+        QTest::newRow("a part shares out its own work") << all << 2 << true;
+    }
+    void partsRunOnceEach() {
+        QFETCH(int, parts);
+        QFETCH(int, callers);
+        QFETCH(bool, nested);
+        std::atomic<int> faults{0};
+        const auto call = [&] {
+            for (int round = 0; round < 200; ++round) {
+                std::vector<std::atomic<int>> runs(static_cast<size_t>(parts));
+                const std::thread::id caller = std::this_thread::get_id();
+                ReplyPieces::inParallel(parts, [&](int part) {
+                    if (part == 0 && std::this_thread::get_id() != caller)
+                        ++faults;
+                    if (nested && part == parts - 1) {
+                        std::atomic<int> inner{0};
+                        ReplyPieces::inParallel(3, [&inner](int) { ++inner; });
+                        if (inner != 3)
+                            ++faults;
+                    }
+                    if (part == parts - 1 && round % 50 == 0) // finishing late
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    ++runs[static_cast<size_t>(part)];
+                });
+                for (const std::atomic<int> &count : runs) {
+                    if (count != 1)
+                        ++faults;
+                }
+            }
+        };
+        std::vector<std::thread> others;
+        for (int i = 1; i < callers; ++i)
+            others.emplace_back(call);
+        call();
+        for (std::thread &t : others)
+            t.join();
+        QCOMPARE(faults.load(), 0);
     }
 };
 

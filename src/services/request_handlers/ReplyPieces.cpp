@@ -3,19 +3,82 @@
 #include "ReplyScan.h"
 
 #include <QThread>
-#include <QThreadPool>
-#include <latch>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
 
-QThreadPool *pool() {
-    static QThreadPool *const p = [] {
-        auto *made = new QThreadPool;
-        made->setMaxThreadCount(ReplyPieces::workers());
-        return made;
-    }();
-    return p;
+// One call of inParallel: its parts go to whichever thread asks first.
+struct Job {
+    std::atomic<int> next{1}; // part 0 is the caller's
+    std::atomic<int> left{0};
+    int parts = 0;
+    const std::function<void(int)> *work = nullptr;
+
+    // Runs parts until none is left to take. A thread that comes when every part is taken
+    // leaves without touching `work`, which may be gone by then.
+    void pull() {
+        for (int part = next.fetch_add(1); part < parts; part = next.fetch_add(1))
+            run(part);
+    }
+    void run(int part) {
+        (*work)(part);
+        if (left.fetch_sub(1) == 1)
+            left.notify_all();
+    }
+};
+
+// Threads that sleep until a job is offered, all woken by one call. A thread pool wakes its
+// threads one at a time, each under the pool's lock, and on a busy host every wake held the
+// caller up for tens of microseconds before it could start on its own part.
+class Crew {
+public:
+    explicit Crew(int helpers) {
+        for (int i = 0; i < helpers; ++i)
+            std::thread([this] { serve(); }).detach();
+    }
+
+    void offer(const std::shared_ptr<Job> &job) {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_current = job;
+        }
+        m_offers.fetch_add(1);
+        m_offers.notify_all();
+    }
+
+private:
+    [[noreturn]] void serve() {
+        std::uint32_t seen = m_offers.load();
+        for (;;) {
+            m_offers.wait(seen);
+            seen = m_offers.load();
+            // A later offer may have replaced this one: its caller finishes its own parts.
+            std::shared_ptr<Job> job;
+            {
+                const std::lock_guard lock(m_mutex);
+                job = m_current;
+            }
+            if (job)
+                job->pull();
+        }
+    }
+
+    // A lock, not std::atomic<std::shared_ptr>: with this library's (GCC 12) a helper was
+    // seen running a part of a job already gone.
+    std::mutex m_mutex;
+    std::shared_ptr<Job> m_current; // guarded
+    std::atomic<std::uint32_t> m_offers{0};
+};
+
+Crew &crew() {
+    // Never destroyed: its threads sleep until the process ends.
+    static Crew *const c = new Crew(ReplyPieces::workers() - 1);
+    return *c;
 }
 
 // The qualified name of the start tag at [begin, end).
@@ -103,15 +166,16 @@ int partsFor(qsizetype items, qsizetype perPart) {
 void inParallel(int parts, const std::function<void(int part)> &work) {
     if (parts <= 0)
         return;
-    std::latch done(parts - 1);
-    for (int i = 1; i < parts; ++i) {
-        pool()->start([i, &work, &done] {
-            work(i);
-            done.count_down();
-        });
-    }
-    work(0);
-    done.wait();
+    auto job = std::make_shared<Job>();
+    job->parts = parts;
+    job->left = parts;
+    job->work = &work;
+    if (parts > 1)
+        crew().offer(job);
+    job->run(0);
+    job->pull();
+    for (int left = job->left.load(); left != 0; left = job->left.load())
+        job->left.wait(left);
 }
 
 bool parse(const QByteArray &body, qsizetype pieceBytes, QDomDocument *document,

@@ -28,7 +28,8 @@ int workers();
 // between 1 and workers().
 int partsFor(qsizetype items, qsizetype perPart);
 
-// Runs work(0) .. work(parts - 1) at once, part 0 on this thread, the others on the workers,
-// and returns when all are done. Each part must touch only what no other part touches.
+// Runs work(0) .. work(parts - 1) at once, part 0 on this thread, each other part on whichever
+// thread (a worker, or this one) is free first, and returns when all are done. Each part must touch
+// only what no other part touches.
 void inParallel(int parts, const std::function<void(int part)> &work);
 } // namespace ReplyPieces
