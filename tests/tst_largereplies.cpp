@@ -54,6 +54,23 @@ class TestLargeReplies : public QObject {
         return body + "</Online></Users>";
     }
 
+    // Every group of a users reply, `count` entries each, a group given twice, a prefixed one,
+    // and entries that belong to no list.
+    static QByteArray usersOfEveryGroup(int count) {
+        const auto group = [count](const QByteArray &tag, int first) {
+            QByteArray out = "<" + tag + ">";
+            for (int i = first; i < first + count; ++i)
+                out += "<User ID=\"" + QByteArray::number(i) +
+                       "\"><language>en</language><Question>Size &amp; colour?</Question>Name " +
+                       QByteArray::number(i) + "</User>";
+            return out + "</" + tag.split(' ').constFirst() + ">";
+        };
+        return "<?xml version=\"1.0\"?>\n<Users xmlns:c=\"urn:chat\">" + group("Staff", 1000) +
+               group("Online", 5000) + "<Other><User ID=\"1\"/></Other>" + group("Pending", 6000) +
+               group("c:Staff", 2000) + group("Transferred", 7000) + group("Online", 8000) +
+               "</Users>\n";
+    }
+
     // A small reply (read at once) and a large one (read by workers, in pieces).
     static void replySizes() {
         QTest::addColumn<int>("count");
@@ -133,6 +150,55 @@ private slots:
         QCOMPARE(changed.count() + inserted.count() + removed.count() + moved.count() +
                      reset.count(),
                  0);
+    }
+
+    // The same for the users reply: its four lists as the event thread would prepare them.
+    void usersPreparedAsTheEventThreadWould_data() {
+        QTest::addColumn<int>("count");
+        QTest::newRow("small") << 2;
+        QTest::newRow("large") << 400;
+    }
+    void usersPreparedAsTheEventThreadWould() {
+        QFETCH(int, count);
+        const QByteArray body = usersOfEveryGroup(count);
+        QVERIFY(count < 10 || body.size() > 64 * 1024);
+        m_server->queueReply(QStringLiteral("users.php"), RecordingServer::Reply::xml(body));
+        Utility::sendUsersRequest();
+        XMLList *const lists[] = {app()->agentsXMLList(), app()->waitingVisitorsXMLList(),
+                                  app()->onlineVisitorsXMLList(),
+                                  app()->transferredVisitorsXMLList()};
+        QTRY_COMPARE_WITH_TIMEOUT(lists[3]->count(), count, 20000);
+        const QList<int> counts = {2 * count, count, 2 * count, count};
+        const QList<QString> firstIds = {QStringLiteral("1000"), QStringLiteral("6000"),
+                                         QStringLiteral("5000"), QStringLiteral("7000")};
+        for (int g = 0; g < 4; ++g) {
+            QCOMPARE(lists[g]->count(), counts.at(g));
+            QCOMPARE(lists[g]->get(0).value(QStringLiteral("ID")).toString(), firstIds.at(g));
+        }
+        // The groups given twice follow the document: the second Staff and Online come last.
+        QCOMPARE(lists[0]->get(count).value(QStringLiteral("ID")).toString(),
+                 QStringLiteral("2000"));
+        QCOMPARE(lists[2]->get(2 * count - 1).value(QStringLiteral("ID")).toString(),
+                 QString::number(8000 + count - 1));
+        QCOMPARE(lists[2]->get(0).value(QStringLiteral("newMsgArrived")).toString(),
+                 QStringLiteral("false"));
+
+        QList<std::shared_ptr<QSignalSpy>> spies;
+        for (XMLList *list : lists) {
+            spies << std::make_shared<QSignalSpy>(list, &XMLList::dataChanged)
+                  << std::make_shared<QSignalSpy>(list, &XMLList::rowsInserted)
+                  << std::make_shared<QSignalSpy>(list, &XMLList::rowsRemoved)
+                  << std::make_shared<QSignalSpy>(list, &XMLList::rowsMoved)
+                  << std::make_shared<QSignalSpy>(list, &XMLList::modelReset);
+        }
+        QDomDocument again;
+        QString error;
+        QVERIFY2(HttpReqHandler::parseReply(body, &again, &error), qPrintable(error));
+        HttpRespHandlers().usersResultHandler(again);
+        for (const auto &spy : spies)
+            QCOMPARE(spy->count(), 0);
+        for (int g = 0; g < 4; ++g)
+            QCOMPARE(lists[g]->count(), counts.at(g));
     }
 
     // The language changes while a large reply is on its way: its states are in the language

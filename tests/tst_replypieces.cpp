@@ -50,10 +50,22 @@ class TestReplyPieces : public QObject {
         entry.appendChild(added);
     }
 
-    static void markAll(QDomDocument &document) {
+    // Marks the root's children (depth 1) or their children (depth 2).
+    static int markAll(QDomDocument &document, int depth = 1) {
+        int marked = 0;
         const QDomElement root = document.documentElement();
-        for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-            mark(e);
+        for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+            if (depth == 1) {
+                mark(e);
+                ++marked;
+                continue;
+            }
+            for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+                mark(c);
+                ++marked;
+            }
+        }
+        return marked;
     }
 
 private slots:
@@ -156,9 +168,10 @@ private slots:
     }
 
     // A reply large enough to be read in pieces by the exchange's own parse step, each entry
-    // given its step once.
+    // (a child of the root, or of one of them) given its step once.
     void largeReplyThroughTheParseStep_data() {
         QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("depth");
         QByteArray visitors = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VisitorTracking>";
         QByteArray users = "<Users xmlns=\"urn:chat\"><Staff>";
         for (int i = 0; i < 3000; ++i) {
@@ -166,32 +179,36 @@ private slots:
                         QByteArray::number(i % 3 - 1) + "\"><TimeOnPage>" + QByteArray::number(i) +
                         "</TimeOnPage><CurrentPageTitle>Bikes &amp; "
                         "more</CurrentPageTitle></Visitor>";
-            users += "<User ID=\"" + QByteArray::number(i) + "\">Agent " + QByteArray::number(i) +
-                     "</User>";
+            users += "<User ID=\"" + QByteArray::number(i) + "\"><language>en</language>Agent " +
+                     QByteArray::number(i) + "</User>";
             if (i == 1500)
                 users += "</Staff><Online>";
         }
         visitors += "</VisitorTracking>";
         users += "</Online></Users>";
-        QTest::newRow("visitors") << visitors;
-        QTest::newRow("users") << users;
+        QTest::newRow("visitors") << visitors << 1;
+        QTest::newRow("users, the groups") << users << 1;
+        QTest::newRow("users, the entries of the groups") << users << 2;
     }
     void largeReplyThroughTheParseStep() {
         QFETCH(QByteArray, body);
+        QFETCH(int, depth);
         QVERIFY(body.size() >= HttpReqHandler::PIECES_FROM_BYTES);
         QDomDocument whole;
         QVERIFY(bool(whole.setContent(body, true)));
-        markAll(whole);
+        const int entries = markAll(whole, depth);
         QDomDocument document;
         QString error;
         QAtomicInt steps;
-        QVERIFY2(HttpReqHandler::parseReply(body, &document, &error,
-                                            [&steps](QDomElement &entry, int) {
-                                                steps.fetchAndAddRelaxed(1);
-                                                mark(entry);
-                                            }),
+        QVERIFY2(HttpReqHandler::parseReply(
+                     body, &document, &error,
+                     [&steps](QDomElement &entry, int) {
+                         steps.fetchAndAddRelaxed(1);
+                         mark(entry);
+                     },
+                     depth),
                  qPrintable(error));
-        QCOMPARE(steps.loadRelaxed(), whole.documentElement().childNodes().count());
+        QCOMPARE(steps.loadRelaxed(), entries);
         QCOMPARE(shape(document.documentElement()), shape(whole.documentElement()));
     }
 

@@ -174,7 +174,7 @@ QByteArray HttpReqHandler::formBody(const FormFields &fields) {
 }
 
 bool HttpReqHandler::parseReply(const QByteArray &body, QDomDocument *document, QString *error,
-                                const ReplyPieces::EntryStep &eachEntry) {
+                                const ReplyPieces::EntryStep &eachEntry, int entryDepth) {
     *document = QDomDocument();
     if (isBlank(body))
         return true;
@@ -212,7 +212,7 @@ bool HttpReqHandler::parseReply(const QByteArray &body, QDomDocument *document, 
     if (!walkDocument && source.size() >= PIECES_FROM_BYTES) {
         const qsizetype pieceBytes =
             qMax(qsizetype(4 * 1024), source.size() / (2 * ReplyPieces::workers()));
-        stepped = ReplyPieces::parse(source, pieceBytes, document, eachEntry);
+        stepped = ReplyPieces::parse(source, pieceBytes, document, eachEntry, entryDepth);
     }
     if (!stepped) {
         QString message;
@@ -237,12 +237,8 @@ bool HttpReqHandler::parseReply(const QByteArray &body, QDomDocument *document, 
         normalise(*document);
     else
         dropTopLevelMarkup(*document);
-    if (eachEntry && !stepped) {
-        const QDomElement root = document->documentElement();
-        for (QDomElement entry = root.firstChildElement(); !entry.isNull();
-             entry = entry.nextSiblingElement())
-            eachEntry(entry, 0);
-    }
+    if (eachEntry && !stepped)
+        ReplyPieces::forEachEntry(*document, entryDepth, eachEntry, 0);
     return true;
 }
 

@@ -20,21 +20,24 @@ using ResultHandler = std::function<void(const QDomDocument &reply)>;
 using FaultHandler = std::function<void(const QString &description)>;
 // Work on a parsed reply that needs nothing but the reply, done before its result handler runs
 // and, for a large reply, off the event thread: it must touch nothing else that the event thread
-// uses. `eachEntry` is given every child element of the root, perhaps on several workers at
-// once, each entry alone (it may read and change that entry's subtree only); `whole` then has
-// the whole reply.
+// uses. `eachEntry` is given every entry (an element `entryDepth` levels below the root: 1 for
+// the root's children, 2 for theirs), perhaps on several workers at once, each entry alone (it
+// may read and change that entry's subtree only); `whole` then has the whole reply.
 struct ReplyPreparer {
     ReplyPieces::EntryStep eachEntry;
     std::function<void(QDomDocument &reply)> whole;
+    int entryDepth = 1;
 
     ReplyPreparer() = default;
     template <typename F,
               typename = std::enable_if_t<std::is_invocable_r_v<void, F &, QDomDocument &>>>
     ReplyPreparer(F wholeStep) // NOLINT: a lambda for the whole reply is a preparer
         : whole(std::move(wholeStep)) {}
-    ReplyPreparer(ReplyPieces::EntryStep entryStep, std::function<void(QDomDocument &)> wholeStep)
+    ReplyPreparer(ReplyPieces::EntryStep entryStep, std::function<void(QDomDocument &)> wholeStep,
+                  int depth = 1)
         : eachEntry(std::move(entryStep))
-        , whole(std::move(wholeStep)) {}
+        , whole(std::move(wholeStep))
+        , entryDepth(depth) {}
     explicit operator bool() const { return eachEntry || whole; }
 };
 // What an observer of the exchange hears: each request when it is sent, and its outcome just
@@ -85,9 +88,10 @@ public:
     // A reply body as a document: blank -> an empty document; false with a description when it
     // is not well-formed XML or not acceptable. Comments and processing instructions are
     // dropped, text nodes trimmed, white-space-only text removed. `eachEntry`, when set, is given
-    // every child element of the root (a large reply is read in pieces on several workers).
+    // every entry `entryDepth` levels below the root (a large reply is read in pieces on several
+    // workers).
     static bool parseReply(const QByteArray &body, QDomDocument *document, QString *error,
-                           const ReplyPieces::EntryStep &eachEntry = {});
+                           const ReplyPieces::EntryStep &eachEntry = {}, int entryDepth = 1);
     // Bodies this large or larger are read in pieces (when their form allows).
     static constexpr qint64 PIECES_FROM_BYTES = 24 * 1024;
 };

@@ -100,16 +100,12 @@ struct Piece {
     bool parsed = false;
 };
 
-void read(Piece &piece, int index, const ReplyPieces::EntryStep &eachEntry) {
+void read(Piece &piece, int index, const ReplyPieces::EntryStep &eachEntry, int entryDepth) {
     piece.parsed = piece.document.setContent(piece.text, true);
     piece.text = QByteArray();
-    if (!piece.parsed || !eachEntry)
-        return;
-    // Cut only between the root's children: every child of this piece's root is whole here.
-    const QDomElement root = piece.document.documentElement();
-    for (QDomElement entry = root.firstChildElement(); !entry.isNull();
-         entry = entry.nextSiblingElement())
-        eachEntry(entry, index);
+    // Cut only where no entry is open: every entry of this piece is whole here.
+    if (piece.parsed && eachEntry)
+        ReplyPieces::forEachEntry(piece.document, entryDepth, eachEntry, index);
 }
 
 // Moves every node from `from` on (the following siblings too) into `to`.
@@ -178,10 +174,26 @@ void inParallel(int parts, const std::function<void(int part)> &work) {
         job->left.wait(left);
 }
 
+void forEachEntry(const QDomDocument &document, int depth, const EntryStep &step, int piece) {
+    const QDomElement root = document.documentElement();
+    for (QDomElement child = root.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        if (depth <= 1) {
+            step(child, piece);
+            continue;
+        }
+        for (QDomElement entry = child.firstChildElement(); !entry.isNull();
+             entry = entry.nextSiblingElement())
+            step(entry, piece);
+    }
+}
+
 bool parse(const QByteArray &body, qsizetype pieceBytes, QDomDocument *document,
-           const EntryStep &eachEntry) {
-    // With work per entry the cuts stay between the root's children, so no entry is split.
-    const QList<ReplyScan::Cut> cuts = ReplyScan::cuts(body, pieceBytes, eachEntry ? 1 : 3);
+           const EntryStep &eachEntry, int entryDepth) {
+    // With work per entry the cuts stay where no entry is open, so no entry is split.
+    entryDepth = qBound(1, entryDepth, 2);
+    const QList<ReplyScan::Cut> cuts =
+        ReplyScan::cuts(body, pieceBytes, eachEntry ? entryDepth : 3);
     if (cuts.isEmpty())
         return false;
 
@@ -211,8 +223,9 @@ bool parse(const QByteArray &body, qsizetype pieceBytes, QDomDocument *document,
             piece.text += closeTags(cuts.at(qsizetype(i)));
     }
 
-    inParallel(int(pieces.size()),
-               [&pieces, &eachEntry](int i) { read(pieces[size_t(i)], i, eachEntry); });
+    inParallel(int(pieces.size()), [&pieces, &eachEntry, entryDepth](int i) {
+        read(pieces[size_t(i)], i, eachEntry, entryDepth);
+    });
 
     for (const Piece &piece : pieces) {
         if (!piece.parsed)

@@ -8,19 +8,24 @@
 // start tag and repeats the start tags open there, so it parses alone to what that stretch of
 // the whole document holds; the pieces' nodes are then moved, in order, into one document.
 namespace ReplyPieces {
-// Work on one child element of the root, on the worker that read its piece: it may read and
-// change that entry's own subtree only. `piece` tells which piece the entry was read in (0 for
-// a reply read whole); pieces follow the document's order, and the entries of one piece come
-// in that order, one after another on one thread.
+// Work on one entry (an element at a given depth below the root), on the worker that read its
+// piece: it may read and change that entry's own subtree only. `piece` tells which piece the entry
+// was read in (0 for a reply read whole); pieces follow the document's order, and the entries of
+// one piece come in that order, one after another on one thread.
 using EntryStep = std::function<void(QDomElement &entry, int piece)>;
 
 // Parses `body` as QDomDocument::setContent(body, true) would, in pieces of about `pieceBytes`,
-// giving every child element of the root `eachEntry` (when set) on the way. For a body the
+// giving every element `entryDepth` (1 or 2) levels below the root `eachEntry` (when set) on the
+// way. For a body the
 // quick scan reads exactly and without markup inside the root (see ReplyScan). False when the
 // body is not worth cutting or a piece is not well-formed: `document` is then untouched, and
 // the whole body is for the ordinary parse, which also tells why.
 bool parse(const QByteArray &body, qsizetype pieceBytes, QDomDocument *document,
-           const EntryStep &eachEntry = {});
+           const EntryStep &eachEntry = {}, int entryDepth = 1);
+
+// Gives `step` every element `depth` (1 or 2) levels below the root of `document`, in document
+// order, as the piece `piece`.
+void forEachEntry(const QDomDocument &document, int depth, const EntryStep &step, int piece);
 
 // Pieces at most read at once.
 int workers();

@@ -17,7 +17,8 @@ QPointer<ReplyQueue> s_queue;
 
 void parseInto(const QByteArray &body, const ReplyPreparer &prepare, QDomDocument *document,
                QString *error, bool *parsed) {
-    *parsed = HttpReqHandler::parseReply(body, document, error, prepare.eachEntry);
+    *parsed =
+        HttpReqHandler::parseReply(body, document, error, prepare.eachEntry, prepare.entryDepth);
     if (*parsed && prepare.whole)
         prepare.whole(*document);
 }

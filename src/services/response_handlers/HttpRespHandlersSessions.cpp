@@ -15,6 +15,9 @@
 #include "XMLList.h"
 
 #include <QSet>
+#include <array>
+#include <map>
+#include <mutex>
 
 // The users poll, accept and transfer replies, and the background chat poll.
 
@@ -58,6 +61,79 @@ void prepareUsers(const QDomDocument &reply, HttpRespHandlers::Prepared *prepare
     prepared->done = true;
 }
 
+// The groups of a users reply, in the order they are prepared as one list.
+enum Group { Agents, Waiting, Online, Transferred, Groups };
+
+// Which group a User entry (a child of a child of the root) belongs to; -1 for anything else.
+int groupOf(const QDomElement &entry) {
+    if (localNameOf(entry) != QLatin1String("User"))
+        return -1;
+    const QString group = localNameOf(entry.parentNode().toElement());
+    if (group == QLatin1String("Staff"))
+        return Agents;
+    if (group == QLatin1String("Pending"))
+        return Waiting;
+    if (group == QLatin1String("Online"))
+        return Online;
+    if (group == QLatin1String("Transferred"))
+        return Transferred;
+    return -1;
+}
+
+// The entries of each piece of a users reply by group, prepared where the piece was read.
+struct UsersPieces {
+    struct Piece {
+        std::array<XMLList::Prepared, Groups> groups;
+        QList<qint64> onlineKeys;
+    };
+    std::mutex mutex;
+    std::map<int, Piece> byPiece; // guarded; each piece's own is its reader's alone
+
+    Piece &of(int piece) {
+        const std::lock_guard lock(mutex);
+        return byPiece[piece]; // a map's elements stay where they are
+    }
+
+    // Joins the pieces into `prepared` when they hold exactly the reply's groups, in document
+    // order (a reply whose pieces failed is read again whole, and its entries given again).
+    // What the pieces held is let go.
+    bool takeInto(const QDomDocument &reply, HttpRespHandlers::Prepared *prepared) {
+        std::array<XMLList::Prepared, Groups> joined;
+        QList<qint64> onlineKeys;
+        for (auto &[index, piece] : byPiece) {
+            for (int g = 0; g < Groups; ++g)
+                joined[size_t(g)].append(piece.groups[size_t(g)]);
+            onlineKeys.append(piece.onlineKeys);
+        }
+        byPiece.clear();
+        std::array<qsizetype, Groups> at{};
+        const QDomElement root = reply.documentElement();
+        for (QDomElement group = root.firstChildElement(); !group.isNull();
+             group = group.nextSiblingElement()) {
+            for (QDomElement entry = group.firstChildElement(); !entry.isNull();
+                 entry = entry.nextSiblingElement()) {
+                const int g = groupOf(entry);
+                if (g < 0)
+                    continue;
+                const QList<QDomElement> &listed = joined[size_t(g)].entries;
+                if (at[size_t(g)] >= listed.size() || listed.at(at[size_t(g)]) != entry)
+                    return false;
+                ++at[size_t(g)];
+            }
+        }
+        for (int g = 0; g < Groups; ++g) {
+            if (at[size_t(g)] != joined[size_t(g)].entries.size())
+                return false;
+        }
+        prepared->agents = std::move(joined[Agents]);
+        prepared->waiting = std::move(joined[Waiting]);
+        prepared->online = std::move(joined[Online]);
+        prepared->transferred = std::move(joined[Transferred]);
+        prepared->onlineKeys = std::move(onlineKeys);
+        return true;
+    }
+};
+
 // A background timer for a chat that has none: class default interval, from message 1.
 void startBackgroundTimer(const QDomElement &entry) {
     ConvoloMobile *app = ConvoloMobile::instance();
@@ -79,7 +155,27 @@ void startBackgroundTimer(const QDomElement &entry) {
 
 ReplyPreparer HttpRespHandlers::usersPreparer() {
     m_prepared = std::make_shared<Prepared>();
-    return [prepared = m_prepared](QDomDocument &reply) { prepareUsers(reply, prepared.get()); };
+    // Each User entry is unflagged (a chat in progress) and prepared for its list where its
+    // piece of a large reply is read, on several workers: no second round once the pieces are
+    // in one document.
+    auto pieces = std::make_shared<UsersPieces>();
+    return {[pieces](QDomElement &entry, int piece) {
+                const int group = groupOf(entry);
+                if (group < 0)
+                    return;
+                UsersPieces::Piece &mine = pieces->of(piece);
+                if (group == Online) {
+                    setNewMsgArrived(entry, false);
+                    mine.onlineKeys.append(idNumber(entry));
+                }
+                mine.groups[size_t(group)].append(entry);
+            },
+            [prepared = m_prepared, pieces](QDomDocument &reply) {
+                if (!pieces->takeInto(reply, prepared.get()))
+                    prepareUsers(reply, prepared.get());
+                prepared->done = true;
+            },
+            2};
 }
 
 void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
