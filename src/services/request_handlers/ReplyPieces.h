@@ -9,15 +9,15 @@
 // the whole document holds; the pieces' nodes are then moved, in order, into one document.
 namespace ReplyPieces {
 // Work on one entry (an element at a given depth below the root), on the worker that read its
-// piece: it may read and change that entry's own subtree only. `piece` tells which piece the entry
-// was read in (0 for a reply read whole); pieces follow the document's order, and the entries of
-// one piece come in that order, one after another on one thread.
+// piece: it may read and change that entry's own subtree only. `piece` tells which piece the
+// entry was read in (0 for a reply read whole); pieces follow the document's order, and the
+// entries of one piece come in that order, one after another on one thread.
 using EntryStep = std::function<void(QDomElement &entry, int piece)>;
 
 // Parses `body` as QDomDocument::setContent(body, true) would, in pieces of about `pieceBytes`,
 // giving every element `entryDepth` (1 or 2) levels below the root `eachEntry` (when set) on the
-// way. For a body the
-// quick scan reads exactly and without markup inside the root (see ReplyScan). False when the
+// way. For a body the quick scan reads exactly and without markup inside the root (see
+// ReplyScan). False when the
 // body is not worth cutting or a piece is not well-formed: `document` is then untouched, and
 // the whole body is for the ordinary parse, which also tells why.
 bool parse(const QByteArray &body, qsizetype pieceBytes, QDomDocument *document,
@@ -34,7 +34,7 @@ int workers();
 int partsFor(qsizetype items, qsizetype perPart);
 
 // Runs work(0) .. work(parts - 1) at once, part 0 on this thread, each other part on whichever
-// thread (a worker, or this one) is free first, and returns when all are done. Each part must touch
-// only what no other part touches.
+// thread (a worker, or this one) is free first, and returns when all are done. Each part must
+// touch only what no other part touches.
 void inParallel(int parts, const std::function<void(int part)> &work);
 } // namespace ReplyPieces
