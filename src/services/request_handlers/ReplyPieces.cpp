@@ -68,8 +68,9 @@ private:
         }
     }
 
-    // A lock, not std::atomic<std::shared_ptr>: with this library's (GCC 12) a helper was
-    // seen running a part of a job already gone.
+    // A lock, taken once per wake, rather than std::atomic<std::shared_ptr>: GCC 12's load
+    // reads the pointer, then lets its inner lock go with a relaxed order (a race the thread
+    // sanitizer reports against the next store), and the piece tests crashed with it.
     std::mutex m_mutex;
     std::shared_ptr<Job> m_current; // guarded
     std::atomic<std::uint32_t> m_offers{0};
