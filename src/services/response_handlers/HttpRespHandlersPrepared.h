@@ -5,6 +5,9 @@
 
 #include <QHash>
 #include <QString>
+#include <map>
+#include <mutex>
+#include <utility>
 
 // What a reply's preparer left for its result handler. Written by the preparer alone, read by
 // the result handler once the reply is handed over.
@@ -22,4 +25,20 @@ struct HttpRespHandlers::Prepared {
     XMLList::Prepared transferred;
     // Each online entry's id as a number (the key of the chat timers and stored flags).
     QList<qint64> onlineKeys;
+};
+
+// What a preparer gathers where each piece of a reply is read (see ReplyPieces::EntryStep):
+// each piece's own is its reader's alone.
+template <typename T> class ByPiece {
+public:
+    T &of(int piece) {
+        const std::lock_guard lock(m_mutex);
+        return m_byPiece[piece]; // a map's elements stay where they are
+    }
+    // Every piece's, in the pieces' order, let go here; once the readers are done.
+    std::map<int, T> take() { return std::exchange(m_byPiece, {}); }
+
+private:
+    std::mutex m_mutex;
+    std::map<int, T> m_byPiece; // guarded
 };

@@ -16,52 +16,13 @@
 
 #include <QSet>
 #include <array>
-#include <map>
-#include <mutex>
 
 // The users poll, accept and transfer replies, and the background chat poll.
 
 namespace {
 using namespace SessionEntry;
 
-// The User entries of every occurrence of a group under the root, in document order.
-QList<QDomElement> groupEntries(const QDomElement &root, const QString &group) {
-    QList<QDomElement> out;
-    for (const QDomElement &occurrence : childElements(root, group))
-        out.append(childElements(occurrence, QStringLiteral("User")));
-    return out;
-}
-
-// The four groups of a users reply as the lists take them, every chat in progress unflagged.
-// Touches the reply alone, so it may run off the event thread.
-void prepareUsers(const QDomDocument &reply, HttpRespHandlers::Prepared *prepared) {
-    const QDomElement root = reply.documentElement();
-    const QList<QDomElement> incoming = groupEntries(root, QStringLiteral("Online"));
-    prepared->onlineKeys.reserve(incoming.size());
-    for (const QDomElement &entry : incoming) {
-        setNewMsgArrived(entry, false);
-        prepared->onlineKeys.append(idNumber(entry));
-    }
-    // The four groups prepared as one list, so a busy account's shares out among the workers.
-    const QList<QDomElement> agents = groupEntries(root, QStringLiteral("Staff"));
-    const QList<QDomElement> waiting = groupEntries(root, QStringLiteral("Pending"));
-    const QList<QDomElement> transferred = groupEntries(root, QStringLiteral("Transferred"));
-    const QList<QDomElement> all = agents + waiting + incoming + transferred;
-    const XMLList::Prepared whole =
-        XMLList::prepare(all, ReplyPieces::partsFor(all.size(), 64), ReplyPieces::inParallel);
-    qsizetype at = 0;
-    const auto next = [&whole, &at](qsizetype n) {
-        at += n;
-        return whole.mid(at - n, n);
-    };
-    prepared->agents = next(agents.size());
-    prepared->waiting = next(waiting.size());
-    prepared->online = next(incoming.size());
-    prepared->transferred = next(transferred.size());
-    prepared->done = true;
-}
-
-// The groups of a users reply, in the order they are prepared as one list.
+// The groups of a users reply, one list each.
 enum Group { Agents, Waiting, Online, Transferred, Groups };
 
 // Which group a User entry (a child of a child of the root) belongs to; -1 for anything else.
@@ -80,59 +41,78 @@ int groupOf(const QDomElement &entry) {
     return -1;
 }
 
-// The entries of each piece of a users reply by group, prepared where the piece was read.
-struct UsersPieces {
-    struct Piece {
-        std::array<XMLList::Prepared, Groups> groups;
-        QList<qint64> onlineKeys;
-    };
-    std::mutex mutex;
-    std::map<int, Piece> byPiece; // guarded; each piece's own is its reader's alone
-
-    Piece &of(int piece) {
-        const std::lock_guard lock(mutex);
-        return byPiece[piece]; // a map's elements stay where they are
-    }
-
-    // Joins the pieces into `prepared` when they hold exactly the reply's groups, in document
-    // order (a reply whose pieces failed is read again whole, and its entries given again).
-    // What the pieces held is let go.
-    bool takeInto(const QDomDocument &reply, HttpRespHandlers::Prepared *prepared) {
-        std::array<XMLList::Prepared, Groups> joined;
-        QList<qint64> onlineKeys;
-        for (auto &[index, piece] : byPiece) {
-            for (int g = 0; g < Groups; ++g)
-                joined[size_t(g)].append(piece.groups[size_t(g)]);
-            onlineKeys.append(piece.onlineKeys);
-        }
-        byPiece.clear();
-        std::array<qsizetype, Groups> at{};
-        const QDomElement root = reply.documentElement();
-        for (QDomElement group = root.firstChildElement(); !group.isNull();
-             group = group.nextSiblingElement()) {
-            for (QDomElement entry = group.firstChildElement(); !entry.isNull();
-                 entry = entry.nextSiblingElement()) {
-                const int g = groupOf(entry);
-                if (g < 0)
-                    continue;
-                const QList<QDomElement> &listed = joined[size_t(g)].entries;
-                if (at[size_t(g)] >= listed.size() || listed.at(at[size_t(g)]) != entry)
-                    return false;
-                ++at[size_t(g)];
-            }
-        }
-        for (int g = 0; g < Groups; ++g) {
-            if (at[size_t(g)] != joined[size_t(g)].entries.size())
-                return false;
-        }
-        prepared->agents = std::move(joined[Agents]);
-        prepared->waiting = std::move(joined[Waiting]);
-        prepared->online = std::move(joined[Online]);
-        prepared->transferred = std::move(joined[Transferred]);
-        prepared->onlineKeys = std::move(onlineKeys);
-        return true;
-    }
+// A piece's User entries by group, prepared for their lists, and the chats' keys.
+struct UsersOfPiece {
+    std::array<XMLList::Prepared, Groups> groups;
+    QList<qint64> onlineKeys;
 };
+
+// Gives a User entry its group, unflagged when it is a chat in progress, prepared for its list.
+// Touches that entry alone, so it may run off the event thread.
+void addUser(QDomElement &entry, UsersOfPiece &piece) {
+    const int group = groupOf(entry);
+    if (group < 0)
+        return;
+    if (group == Online) {
+        setNewMsgArrived(entry, false);
+        piece.onlineKeys.append(idNumber(entry));
+    }
+    piece.groups[size_t(group)].append(entry);
+}
+
+// The pieces' entries joined in order; what the pieces held is let go.
+UsersOfPiece joined(ByPiece<UsersOfPiece> &pieces) {
+    UsersOfPiece all;
+    for (const auto &[index, piece] : pieces.take()) {
+        for (int g = 0; g < Groups; ++g)
+            all.groups[size_t(g)].append(piece.groups[size_t(g)]);
+        all.onlineKeys.append(piece.onlineKeys);
+    }
+    return all;
+}
+
+// Whether the groups hold exactly the reply's User entries, in document order (a reply whose
+// pieces failed is read again whole, and its entries given again).
+bool holdsTheReply(const UsersOfPiece &all, const QDomDocument &reply) {
+    std::array<qsizetype, Groups> at{};
+    const QDomElement root = reply.documentElement();
+    for (QDomElement group = root.firstChildElement(); !group.isNull();
+         group = group.nextSiblingElement()) {
+        for (QDomElement entry = group.firstChildElement(); !entry.isNull();
+             entry = entry.nextSiblingElement()) {
+            const int g = groupOf(entry);
+            if (g < 0)
+                continue;
+            const QList<QDomElement> &listed = all.groups[size_t(g)].entries;
+            if (at[size_t(g)] >= listed.size() || listed.at(at[size_t(g)]) != entry)
+                return false;
+            ++at[size_t(g)];
+        }
+    }
+    for (int g = 0; g < Groups; ++g) {
+        if (at[size_t(g)] != all.groups[size_t(g)].entries.size())
+            return false;
+    }
+    return true;
+}
+
+void setPrepared(UsersOfPiece &&all, HttpRespHandlers::Prepared *prepared) {
+    prepared->agents = std::move(all.groups[Agents]);
+    prepared->waiting = std::move(all.groups[Waiting]);
+    prepared->online = std::move(all.groups[Online]);
+    prepared->transferred = std::move(all.groups[Transferred]);
+    prepared->onlineKeys = std::move(all.onlineKeys);
+    prepared->done = true;
+}
+
+// The four groups of a users reply as the lists take them, every chat in progress unflagged,
+// the reply read whole. Touches the reply alone, so it may run off the event thread.
+void prepareUsers(const QDomDocument &reply, HttpRespHandlers::Prepared *prepared) {
+    UsersOfPiece all;
+    ReplyPieces::forEachEntry(
+        reply, 2, [&all](QDomElement &entry, int) { addUser(entry, all); }, 0);
+    setPrepared(std::move(all), prepared);
+}
 
 // A background timer for a chat that has none: class default interval, from message 1.
 void startBackgroundTimer(const QDomElement &entry) {
@@ -158,22 +138,14 @@ ReplyPreparer HttpRespHandlers::usersPreparer() {
     // Each User entry is unflagged (a chat in progress) and prepared for its list where its
     // piece of a large reply is read, on several workers: no second round once the pieces are
     // in one document.
-    auto pieces = std::make_shared<UsersPieces>();
-    return {[pieces](QDomElement &entry, int piece) {
-                const int group = groupOf(entry);
-                if (group < 0)
-                    return;
-                UsersPieces::Piece &mine = pieces->of(piece);
-                if (group == Online) {
-                    setNewMsgArrived(entry, false);
-                    mine.onlineKeys.append(idNumber(entry));
-                }
-                mine.groups[size_t(group)].append(entry);
-            },
+    auto pieces = std::make_shared<ByPiece<UsersOfPiece>>();
+    return {[pieces](QDomElement &entry, int piece) { addUser(entry, pieces->of(piece)); },
             [prepared = m_prepared, pieces](QDomDocument &reply) {
-                if (!pieces->takeInto(reply, prepared.get()))
+                UsersOfPiece all = joined(*pieces);
+                if (holdsTheReply(all, reply))
+                    setPrepared(std::move(all), prepared.get());
+                else
                     prepareUsers(reply, prepared.get());
-                prepared->done = true;
             },
             2};
 }

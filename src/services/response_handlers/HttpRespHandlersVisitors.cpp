@@ -8,8 +8,6 @@
 #include "VisitorsEntry.h"
 #include "XMLList.h"
 
-#include <map>
-#include <mutex>
 #include <optional>
 
 // Visitor tracking and private message replies.
@@ -72,27 +70,17 @@ QList<QDomElement> completeVisitors(const QDomDocument &reply,
     return visitors;
 }
 
-// The visitors of each piece of a reply, prepared for the list where the piece was read.
-struct PiecesPrepared {
-    std::mutex mutex;
-    std::map<int, XMLList::Prepared> byPiece; // guarded; each piece's own is its reader's alone
-
-    XMLList::Prepared &of(int piece) {
-        const std::lock_guard lock(mutex);
-        return byPiece[piece]; // a map's elements stay where they are
-    }
-    // The pieces' entries in order, when they are exactly `visitors` (a reply whose pieces
-    // failed is read again whole, and its entries given again). What the pieces held is let go.
-    std::optional<XMLList::Prepared> take(const QList<QDomElement> &visitors) {
-        XMLList::Prepared all;
-        for (const auto &piece : byPiece)
-            all.append(piece.second);
-        byPiece.clear();
-        if (all.entries != visitors)
-            return std::nullopt;
-        return all;
-    }
-};
+// The pieces' visitors in order, when they are exactly `visitors` (a reply whose pieces failed
+// is read again whole, and its entries given again).
+std::optional<XMLList::Prepared> joined(ByPiece<XMLList::Prepared> &pieces,
+                                        const QList<QDomElement> &visitors) {
+    XMLList::Prepared all;
+    for (const auto &piece : pieces.take())
+        all.append(piece.second);
+    if (all.entries != visitors)
+        return std::nullopt;
+    return all;
+}
 } // namespace
 
 ReplyPreparer HttpRespHandlers::visitorsTrackingPreparer() {
@@ -100,7 +88,7 @@ ReplyPreparer HttpRespHandlers::visitorsTrackingPreparer() {
     m_prepared->stateTexts = stateTextsNow();
     // Each entry is completed, and prepared for the list, where its piece of a large reply is
     // read, on several workers: no second round of work once the pieces are in one document.
-    auto pieces = std::make_shared<PiecesPrepared>();
+    auto pieces = std::make_shared<ByPiece<XMLList::Prepared>>();
     return {[prepared = m_prepared, pieces](QDomElement &entry, int piece) {
                 completeVisitor(entry, prepared->stateTexts);
                 if (VisitorsEntry::isNamed(entry, QStringLiteral("Visitor")))
@@ -108,8 +96,8 @@ ReplyPreparer HttpRespHandlers::visitorsTrackingPreparer() {
             },
             [prepared = m_prepared, pieces](QDomDocument &reply) {
                 const QList<QDomElement> visitors = visitorEntries(reply);
-                if (std::optional<XMLList::Prepared> joined = pieces->take(visitors))
-                    prepared->visitors = std::move(*joined);
+                if (std::optional<XMLList::Prepared> all = joined(*pieces, visitors))
+                    prepared->visitors = std::move(*all);
                 else
                     prepared->visitors = XMLList::prepare(visitors, preparedParts(visitors.size()),
                                                           ReplyPieces::inParallel);
