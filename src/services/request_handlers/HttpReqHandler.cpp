@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -33,8 +34,11 @@ void tell(ExchangeEvent::Kind kind, quint64 serial, const QString &url,
 constexpr qint64 MAX_REPLY_ELEMENTS = 500000;
 
 bool isBlank(const QByteArray &body) {
-    const QByteArray rest = body.startsWith("\xEF\xBB\xBF") ? body.mid(3) : body;
-    return rest.trimmed().isEmpty();
+    const qsizetype from = body.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    // The white space QByteArray::trimmed() takes away, looked for in place: a trimmed copy of
+    // a large reply would cost a copy of the whole.
+    return std::all_of(body.cbegin() + from, body.cend(),
+                       [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
 
 // Refuses what would make the document parser recurse too deep or allocate without bound.
