@@ -4,6 +4,7 @@
 #include "HttpReqHandler.h"
 #include "HttpRespHandlers.h"
 #include "RecordingServer.h"
+#include "ReplyPieces.h"
 #include "ResourceManager.h"
 #include "SessionsViewEntry.h"
 #include "TestEnv.h"
@@ -199,6 +200,51 @@ private slots:
             QCOMPARE(spy->count(), 0);
         for (int g = 0; g < 4; ++g)
             QCOMPARE(lists[g]->count(), counts.at(g));
+    }
+
+    // A reply whose pieces failed is read whole and its entries given again, after what the
+    // pieces gave: the lists take the whole read's entries alone, each once.
+    void preparedAfterPiecesThatFailed_data() {
+        QTest::addColumn<bool>("users");
+        QTest::newRow("visitors") << false;
+        QTest::newRow("users") << true;
+    }
+    void preparedAfterPiecesThatFailed() {
+        QFETCH(bool, users);
+        const QByteArray body = users ? usersOfEveryGroup(30) : visitors(60);
+        const int depth = users ? 2 : 1;
+        QDomDocument pieces;
+        QDomDocument whole;
+        QString error;
+        QVERIFY2(HttpReqHandler::parseReply(body, &pieces, &error), qPrintable(error));
+        QVERIFY2(HttpReqHandler::parseReply(body, &whole, &error), qPrintable(error));
+
+        HttpRespHandlers handlers;
+        const ReplyPreparer prepare =
+            users ? handlers.usersPreparer() : handlers.visitorsTrackingPreparer();
+        int given = 0;
+        ReplyPieces::forEachEntry(
+            pieces, depth, [&](QDomElement &entry, int) { prepare.eachEntry(entry, given++ / 25); },
+            0);
+        QVERIFY(given > 50); // more than two pieces' worth
+        ReplyPieces::forEachEntry(whole, depth, prepare.eachEntry, ReplyPieces::WHOLE);
+        prepare.whole(whole);
+        if (users)
+            handlers.usersResultHandler(whole);
+        else
+            handlers.visitorsTrackingResultHandler(whole);
+
+        const QList<XMLList *> lists =
+            users ? QList<XMLList *>{app()->agentsXMLList(), app()->waitingVisitorsXMLList(),
+                                     app()->onlineVisitorsXMLList(),
+                                     app()->transferredVisitorsXMLList()}
+                  : QList<XMLList *>{app()->visitorsXMLList()};
+        const QList<int> counts = users ? QList<int>{60, 30, 60, 30} : QList<int>{60};
+        for (int g = 0; g < lists.size(); ++g) {
+            QCOMPARE(lists.at(g)->count(), counts.at(g));
+            for (int row = 0; row < lists.at(g)->count(); ++row)
+                QCOMPARE(lists.at(g)->at(row).ownerDocument(), whole);
+        }
     }
 
     // The language changes while a large reply is on its way: its states are in the language

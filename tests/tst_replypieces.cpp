@@ -167,11 +167,13 @@ private slots:
         QVERIFY(error.contains(QLatin1String("well-formed")) || !error.isEmpty());
     }
 
-    // A reply large enough to be read in pieces by the exchange's own parse step, each entry
-    // (a child of the root, or of one of them) given its step once.
+    // A reply through the exchange's own parse step, each entry (a child of the root, or of one
+    // of them) given its step once: as a piece when the reply is large enough to be read in
+    // pieces, as the whole read otherwise.
     void largeReplyThroughTheParseStep_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("inPieces");
         QByteArray visitors = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VisitorTracking>";
         QByteArray users = "<Users xmlns=\"urn:chat\"><Staff>";
         for (int i = 0; i < 3000; ++i) {
@@ -186,29 +188,38 @@ private slots:
         }
         visitors += "</VisitorTracking>";
         users += "</Online></Users>";
-        QTest::newRow("visitors") << visitors << 1;
-        QTest::newRow("users, the groups") << users << 1;
-        QTest::newRow("users, the entries of the groups") << users << 2;
+        QTest::newRow("visitors") << visitors << 1 << true;
+        QTest::newRow("users, the groups") << users << 1 << true;
+        QTest::newRow("users, the entries of the groups") << users << 2 << true;
+        const QByteArray small = "<Users><Staff><User ID=\"1\">Ann</User><User ID=\"2\"/></Staff>"
+                                 "<Online><User ID=\"7\"><language>en</language></User></Online>"
+                                 "</Users>";
+        QTest::newRow("small users, read whole") << small << 2 << false;
     }
     void largeReplyThroughTheParseStep() {
         QFETCH(QByteArray, body);
         QFETCH(int, depth);
-        QVERIFY(body.size() >= HttpReqHandler::PIECES_FROM_BYTES);
+        QFETCH(bool, inPieces);
+        QCOMPARE(body.size() >= HttpReqHandler::PIECES_FROM_BYTES, inPieces);
         QDomDocument whole;
         QVERIFY(bool(whole.setContent(body, true)));
         const int entries = markAll(whole, depth);
         QDomDocument document;
         QString error;
         QAtomicInt steps;
+        QAtomicInt misnamed; // told the wrong kind of read
         QVERIFY2(HttpReqHandler::parseReply(
                      body, &document, &error,
-                     [&steps](QDomElement &entry, int) {
+                     [&](QDomElement &entry, int piece) {
                          steps.fetchAndAddRelaxed(1);
+                         if ((piece >= 0) != inPieces || (!inPieces && piece != ReplyPieces::WHOLE))
+                             misnamed.fetchAndAddRelaxed(1);
                          mark(entry);
                      },
                      depth),
                  qPrintable(error));
         QCOMPARE(steps.loadRelaxed(), entries);
+        QCOMPARE(misnamed.loadRelaxed(), 0);
         QCOMPARE(shape(document.documentElement()), shape(whole.documentElement()));
     }
 

@@ -1,4 +1,3 @@
-#include "ReplyPieces.h"
 #include "XMLList.h"
 
 #include <QAbstractItemModelTester>
@@ -217,27 +216,6 @@ private slots:
         QCOMPARE(preparedRows.size(), 1);
         QCOMPARE(directRows.size(), 1);
         QCOMPARE(preparedRows.first().at(0).toModelIndex().row(), 1);
-    }
-
-    // Shared out among parts on several threads, a preparation is the one made in one go.
-    void preparedInPartsAlike() {
-        QStringList items;
-        for (int i = 0; i < 1000; ++i)
-            items << QStringLiteral("%1:text %2").arg(i % 700).arg(i);
-        const QList<QDomElement> list = entries(items);
-        const XMLList::Prepared whole = XMLList::prepare(list);
-        for (const int parts : {1, 2, 7, 5000}) {
-            const XMLList::Prepared shared = XMLList::prepare(list, parts, ReplyPieces::inParallel);
-            QCOMPARE(shared.entries, whole.entries);
-            QCOMPARE(shared.ids, whole.ids);
-            QCOMPARE(shared.prints, whole.prints);
-        }
-        // No entries, or one, with parts to spare.
-        for (const QList<QDomElement> &few : {QList<QDomElement>{}, list.mid(0, 1)}) {
-            const XMLList::Prepared shared = XMLList::prepare(few, 4, ReplyPieces::inParallel);
-            QCOMPARE(shared.entries, few);
-            QCOMPARE(shared.ids, XMLList::prepare(few).ids);
-        }
     }
 
     // A row changed in place and announced is compared as it is now, not as it was listed.

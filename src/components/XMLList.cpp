@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QTimer>
 #include <limits>
-#include <vector>
 
 XMLList::XMLList(QObject *parent)
     : QAbstractListModel(parent) {}
@@ -272,32 +271,6 @@ XMLList::Prepared XMLList::prepare(const QList<QDomElement> &entries) {
         prepared.ids.append(idOf(e));
         prepared.prints.append(fingerprint(e));
         prepared.idKeys.append(idKey(prepared.ids.constLast()));
-    }
-    return prepared;
-}
-
-XMLList::Prepared XMLList::prepare(const QList<QDomElement> &entries, int parts,
-                                   const PartRunner &run) {
-    const qsizetype n = entries.size();
-    if (parts <= 1 || n <= 1 || !run)
-        return prepare(entries);
-    parts = int(qMin(qsizetype(parts), n));
-    // Reading entries from several threads at once only reads them.
-    std::vector<Prepared> pieces(static_cast<size_t>(parts));
-    run(parts, [&](int part) {
-        const qsizetype begin = n * part / parts;
-        const qsizetype end = n * (part + 1) / parts;
-        pieces[size_t(part)] = prepare(entries.mid(begin, end - begin));
-    });
-    Prepared prepared;
-    prepared.entries = entries;
-    prepared.ids.reserve(n);
-    prepared.prints.reserve(n);
-    prepared.idKeys.reserve(n);
-    for (const Prepared &piece : pieces) {
-        prepared.ids.append(piece.ids);
-        prepared.prints.append(piece.prints);
-        prepared.idKeys.append(piece.idKeys);
     }
     return prepared;
 }

@@ -4,7 +4,6 @@
 #include <QDomElement>
 #include <QList>
 #include <QtQml/qqmlregistration.h>
-#include <functional>
 
 // A shared list of the server's XML entries, held by identity, as a list model for the screens.
 //
@@ -70,10 +69,6 @@ public:
         }
     };
     static Prepared prepare(const QList<QDomElement> &entries);
-    // The same, the work shared out among `parts` runs (see ReplyPieces::inParallel): `run`
-    // calls its argument once for each part, perhaps on several threads at once.
-    using PartRunner = std::function<void(int parts, const std::function<void(int part)> &work)>;
-    static Prepared prepare(const QList<QDomElement> &entries, int parts, const PartRunner &run);
     // Hash of an id, the same on every thread.
     static size_t idKey(const QString &id);
     // Fingerprint of an entry's content; entries equal in content have equal fingerprints.

@@ -242,7 +242,7 @@ bool HttpReqHandler::parseReply(const QByteArray &body, QDomDocument *document, 
     else
         dropTopLevelMarkup(*document);
     if (eachEntry && !stepped)
-        ReplyPieces::forEachEntry(*document, entryDepth, eachEntry, 0);
+        ReplyPieces::forEachEntry(*document, entryDepth, eachEntry, ReplyPieces::WHOLE);
     return true;
 }
 

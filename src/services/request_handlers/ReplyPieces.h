@@ -10,9 +10,12 @@
 namespace ReplyPieces {
 // Work on one entry (an element at a given depth below the root), on the worker that read its
 // piece: it may read and change that entry's own subtree only. `piece` tells which piece the
-// entry was read in (0 for a reply read whole); pieces follow the document's order, and the
-// entries of one piece come in that order, one after another on one thread.
+// entry was read in (WHOLE for a reply read whole); pieces follow the document's order, and the
+// entries of one piece come in that order, one after another on one thread. A reply read in
+// pieces gives every entry once; when its pieces fail, the reply is read whole and every entry
+// is given again as WHOLE, after what the pieces gave.
 using EntryStep = std::function<void(QDomElement &entry, int piece)>;
+constexpr int WHOLE = -1;
 
 // Parses `body` as QDomDocument::setContent(body, true) would, in pieces of about `pieceBytes`,
 // giving every element `entryDepth` (1 or 2) levels below the root `eachEntry` (when set) on the

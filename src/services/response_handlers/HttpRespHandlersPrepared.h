@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HttpRespHandlers.h"
+#include "ReplyPieces.h"
 #include "XMLList.h"
 
 #include <QHash>
@@ -35,8 +36,17 @@ public:
         const std::lock_guard lock(m_mutex);
         return m_byPiece[piece]; // a map's elements stay where they are
     }
-    // Every piece's, in the pieces' order, let go here; once the readers are done.
-    std::map<int, T> take() { return std::exchange(m_byPiece, {}); }
+    // Every piece's, in the pieces' order, let go here; once the readers are done. When the
+    // reply was read whole (its pieces failed), only what the whole read gave.
+    std::map<int, T> take() {
+        std::map<int, T> all = std::exchange(m_byPiece, {});
+        if (auto whole = all.find(ReplyPieces::WHOLE); whole != all.end()) {
+            std::map<int, T> read;
+            read.insert(all.extract(whole));
+            return read;
+        }
+        return all;
+    }
 
 private:
     std::mutex m_mutex;

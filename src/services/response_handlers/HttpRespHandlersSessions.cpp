@@ -71,31 +71,6 @@ UsersOfPiece joined(ByPiece<UsersOfPiece> &pieces) {
     return all;
 }
 
-// Whether the groups hold exactly the reply's User entries, in document order (a reply whose
-// pieces failed is read again whole, and its entries given again).
-bool holdsTheReply(const UsersOfPiece &all, const QDomDocument &reply) {
-    std::array<qsizetype, Groups> at{};
-    const QDomElement root = reply.documentElement();
-    for (QDomElement group = root.firstChildElement(); !group.isNull();
-         group = group.nextSiblingElement()) {
-        for (QDomElement entry = group.firstChildElement(); !entry.isNull();
-             entry = entry.nextSiblingElement()) {
-            const int g = groupOf(entry);
-            if (g < 0)
-                continue;
-            const QList<QDomElement> &listed = all.groups[size_t(g)].entries;
-            if (at[size_t(g)] >= listed.size() || listed.at(at[size_t(g)]) != entry)
-                return false;
-            ++at[size_t(g)];
-        }
-    }
-    for (int g = 0; g < Groups; ++g) {
-        if (at[size_t(g)] != all.groups[size_t(g)].entries.size())
-            return false;
-    }
-    return true;
-}
-
 void setPrepared(UsersOfPiece &&all, HttpRespHandlers::Prepared *prepared) {
     prepared->agents = std::move(all.groups[Agents]);
     prepared->waiting = std::move(all.groups[Waiting]);
@@ -140,12 +115,8 @@ ReplyPreparer HttpRespHandlers::usersPreparer() {
     // in one document.
     auto pieces = std::make_shared<ByPiece<UsersOfPiece>>();
     return {[pieces](QDomElement &entry, int piece) { addUser(entry, pieces->of(piece)); },
-            [prepared = m_prepared, pieces](QDomDocument &reply) {
-                UsersOfPiece all = joined(*pieces);
-                if (holdsTheReply(all, reply))
-                    setPrepared(std::move(all), prepared.get());
-                else
-                    prepareUsers(reply, prepared.get());
+            [prepared = m_prepared, pieces](QDomDocument &) {
+                setPrepared(joined(*pieces), prepared.get());
             },
             2};
 }

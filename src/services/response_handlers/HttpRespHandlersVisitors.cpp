@@ -8,8 +8,6 @@
 #include "VisitorsEntry.h"
 #include "XMLList.h"
 
-#include <optional>
-
 // Visitor tracking and private message replies.
 
 namespace {
@@ -44,12 +42,6 @@ void completeVisitor(QDomElement &entry, const QHash<QString, QString> &stateTex
                                 VisitorsEntry::clockText(entry, QStringLiteral("TimeOnSite")));
 }
 
-// Parts a list's preparation is shared out in. A visitor's fingerprint takes about 6 us, so a
-// part of two dozen is worth waking a worker for: 100 visitors are prepared in half the time.
-int preparedParts(qsizetype entries) {
-    return ReplyPieces::partsFor(entries, 24);
-}
-
 // The visitor entries of the reply, in document order.
 QList<QDomElement> visitorEntries(const QDomDocument &reply) {
     QList<QDomElement> visitors;
@@ -70,15 +62,11 @@ QList<QDomElement> completeVisitors(const QDomDocument &reply,
     return visitors;
 }
 
-// The pieces' visitors in order, when they are exactly `visitors` (a reply whose pieces failed
-// is read again whole, and its entries given again).
-std::optional<XMLList::Prepared> joined(ByPiece<XMLList::Prepared> &pieces,
-                                        const QList<QDomElement> &visitors) {
+// The pieces' visitors in order.
+XMLList::Prepared joined(ByPiece<XMLList::Prepared> &pieces) {
     XMLList::Prepared all;
     for (const auto &piece : pieces.take())
         all.append(piece.second);
-    if (all.entries != visitors)
-        return std::nullopt;
     return all;
 }
 } // namespace
@@ -94,13 +82,8 @@ ReplyPreparer HttpRespHandlers::visitorsTrackingPreparer() {
                 if (VisitorsEntry::isNamed(entry, QStringLiteral("Visitor")))
                     pieces->of(piece).append(entry);
             },
-            [prepared = m_prepared, pieces](QDomDocument &reply) {
-                const QList<QDomElement> visitors = visitorEntries(reply);
-                if (std::optional<XMLList::Prepared> all = joined(*pieces, visitors))
-                    prepared->visitors = std::move(*all);
-                else
-                    prepared->visitors = XMLList::prepare(visitors, preparedParts(visitors.size()),
-                                                          ReplyPieces::inParallel);
+            [prepared = m_prepared, pieces](QDomDocument &) {
+                prepared->visitors = joined(*pieces);
                 prepared->done = true;
             }};
 }
