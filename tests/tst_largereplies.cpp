@@ -5,6 +5,7 @@
 #include "HttpRespHandlers.h"
 #include "RecordingServer.h"
 #include "ReplyPieces.h"
+#include "ReplyQueue.h"
 #include "ResourceManager.h"
 #include "SessionsViewEntry.h"
 #include "TestEnv.h"
@@ -108,7 +109,7 @@ private slots:
     void visitorsCompletedAtAnySize() {
         QFETCH(int, count);
         const QByteArray body = visitors(count);
-        QVERIFY(count < 10 || body.size() > 64 * 1024);
+        QVERIFY(count < 10 || body.size() > ReplyQueue::WORKER_PARSE_BYTES);
         QVERIFY(listed(body, count));
         XMLList *list = app()->visitorsXMLList();
         const QVariantMap second = list->get(1);
@@ -162,7 +163,7 @@ private slots:
     void usersPreparedAsTheEventThreadWould() {
         QFETCH(int, count);
         const QByteArray body = usersOfEveryGroup(count);
-        QVERIFY(count < 10 || body.size() > 64 * 1024);
+        QVERIFY(count < 10 || body.size() > ReplyQueue::WORKER_PARSE_BYTES);
         m_server->queueReply(QStringLiteral("users.php"), RecordingServer::Reply::xml(body));
         Utility::sendUsersRequest();
         XMLList *const lists[] = {app()->agentsXMLList(), app()->waitingVisitorsXMLList(),
@@ -275,12 +276,12 @@ private slots:
         online->entryChanged(flagged);
         QVERIFY(app()->newMsgArrivedIconVisibilityFlag());
 
-        const QByteArray large = users(3000, {40, 41, 42});
-        QVERIFY(large.size() > 64 * 1024);
+        const QByteArray large = users(5000, {40, 41, 42});
+        QVERIFY(large.size() > ReplyQueue::WORKER_PARSE_BYTES);
         m_server->queueReply(QStringLiteral("users.php"), RecordingServer::Reply::xml(large));
         QSignalSpy rows(online, &QAbstractItemModel::dataChanged);
         Utility::sendUsersRequest();
-        QTRY_COMPARE_WITH_TIMEOUT(app()->agentsXMLList()->count(), 3000, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(app()->agentsXMLList()->count(), 5000, 20000);
         QCOMPARE(online->count(), 3);
         QCOMPARE(online->get(2).value(QStringLiteral("newMsgArrived")).toString(),
                  QStringLiteral("true"));
