@@ -174,6 +174,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("depth");
         QTest::addColumn<bool>("inPieces");
+        QTest::addColumn<QByteArray>("compact"); // read whole as it is, gives the same
         QByteArray visitors = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<VisitorTracking>";
         QByteArray users = "<Users xmlns=\"urn:chat\"><Staff>";
         for (int i = 0; i < 3000; ++i) {
@@ -188,21 +189,34 @@ private slots:
         }
         visitors += "</VisitorTracking>";
         users += "</Online></Users>";
-        QTest::newRow("visitors") << visitors << 1 << true;
-        QTest::newRow("users, the groups") << users << 1 << true;
-        QTest::newRow("users, the entries of the groups") << users << 2 << true;
+        QTest::newRow("visitors") << visitors << 1 << true << visitors;
+        QTest::newRow("users, the groups") << users << 1 << true << users;
+        QTest::newRow("users, the entries of the groups") << users << 2 << true << users;
+        // Every text run trimmed: the cuts fall into the trimmed text.
+        QByteArray indented = "<Users>\n <Staff>\n";
+        QByteArray compact = "<Users><Staff>";
+        for (int i = 0; i < 1500; ++i) {
+            const QByteArray id = QByteArray::number(i);
+            indented += "  <User ID=\"" + id + "\">\n   <language> en </language>\n   Agent " + id +
+                        "\n  </User>\n";
+            compact += "<User ID=\"" + id + "\"><language>en</language>Agent " + id + "</User>";
+        }
+        indented += " </Staff>\n</Users>\n";
+        compact += "</Staff></Users>";
+        QTest::newRow("users, indented") << indented << 2 << true << compact;
         const QByteArray small = "<Users><Staff><User ID=\"1\">Ann</User><User ID=\"2\"/></Staff>"
                                  "<Online><User ID=\"7\"><language>en</language></User></Online>"
                                  "</Users>";
-        QTest::newRow("small users, read whole") << small << 2 << false;
+        QTest::newRow("small users, read whole") << small << 2 << false << small;
     }
     void largeReplyThroughTheParseStep() {
         QFETCH(QByteArray, body);
         QFETCH(int, depth);
         QFETCH(bool, inPieces);
+        QFETCH(QByteArray, compact);
         QCOMPARE(body.size() >= HttpReqHandler::PIECES_FROM_BYTES, inPieces);
         QDomDocument whole;
-        QVERIFY(bool(whole.setContent(body, true)));
+        QVERIFY(bool(whole.setContent(compact, true)));
         const int entries = markAll(whole, depth);
         QDomDocument document;
         QString error;

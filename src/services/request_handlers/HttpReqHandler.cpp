@@ -186,10 +186,16 @@ bool HttpReqHandler::parseReply(const QByteArray &body, QDomDocument *document, 
         *error = QStringLiteral("The server's reply is too large.");
         return false;
     }
-    // A plain UTF-8 reply (what servers send) is checked by a quick look at its bytes, and its
-    // text trimmed before parsing; anything else takes the full reader pass and a walk over the
-    // parsed document.
-    const ReplyScan scan = ReplyScan::of(body);
+    // A plain UTF-8 reply (what servers send) is checked by a quick look at its bytes, which
+    // also trims its text and finds where a large one may be cut; anything else takes the full
+    // reader pass and a walk over the parsed document.
+    ReplyScan::Reading reading;
+    if (body.size() >= PIECES_FROM_BYTES) {
+        reading.pieceBytes = qMax(qsizetype(4 * 1024), body.size() / (2 * ReplyPieces::workers()));
+        // With work per entry the cuts stay where no entry is open, so no entry is split.
+        reading.maxDepth = eachEntry ? qBound(1, entryDepth, 2) : 3;
+    }
+    const ReplyScan scan = ReplyScan::of(body, &reading);
     QByteArray trimmed;
     bool walkDocument = true;
     if (scan.exact) {
@@ -202,8 +208,7 @@ bool HttpReqHandler::parseReply(const QByteArray &body, QDomDocument *document, 
             return false;
         }
         if (!scan.markup) {
-            if (scan.edgeSpace)
-                trimmed = ReplyScan::trimmedText(body);
+            trimmed = std::move(reading.trimmed);
             walkDocument = scan.edgeSpace && trimmed.isEmpty();
         }
     } else if (!withinLimits(body, error)) {
@@ -213,11 +218,8 @@ bool HttpReqHandler::parseReply(const QByteArray &body, QDomDocument *document, 
     // A large reply that needs no walk afterwards is read in pieces at once; a piece that is
     // not well-formed leaves the whole to the ordinary parse, which tells why.
     bool stepped = false;
-    if (!walkDocument && source.size() >= PIECES_FROM_BYTES) {
-        const qsizetype pieceBytes =
-            qMax(qsizetype(4 * 1024), source.size() / (2 * ReplyPieces::workers()));
-        stepped = ReplyPieces::parse(source, pieceBytes, document, eachEntry, entryDepth);
-    }
+    if (!walkDocument && !reading.cuts.isEmpty())
+        stepped = ReplyPieces::parse(source, reading.cuts, document, eachEntry, entryDepth);
     if (!stepped) {
         QString message;
         int line = 0;

@@ -1,7 +1,5 @@
 #include "ReplyPieces.h"
 
-#include "ReplyScan.h"
-
 #include <QThread>
 #include <atomic>
 #include <cstdint>
@@ -193,8 +191,13 @@ bool parse(const QByteArray &body, qsizetype pieceBytes, QDomDocument *document,
            const EntryStep &eachEntry, int entryDepth) {
     // With work per entry the cuts stay where no entry is open, so no entry is split.
     entryDepth = qBound(1, entryDepth, 2);
-    const QList<ReplyScan::Cut> cuts =
-        ReplyScan::cuts(body, pieceBytes, eachEntry ? entryDepth : 3);
+    return parse(body, ReplyScan::cuts(body, pieceBytes, eachEntry ? entryDepth : 3), document,
+                 eachEntry, entryDepth);
+}
+
+bool parse(const QByteArray &body, const QList<ReplyScan::Cut> &cuts, QDomDocument *document,
+           const EntryStep &eachEntry, int entryDepth) {
+    entryDepth = qBound(1, entryDepth, 2);
     if (cuts.isEmpty())
         return false;
 

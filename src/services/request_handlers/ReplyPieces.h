@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReplyScan.h"
+
 #include <QByteArray>
 #include <QDomDocument>
 #include <functional>
@@ -24,6 +26,10 @@ constexpr int WHOLE = -1;
 // body is not worth cutting or a piece is not well-formed: `document` is then untouched, and
 // the whole body is for the ordinary parse, which also tells why.
 bool parse(const QByteArray &body, qsizetype pieceBytes, QDomDocument *document,
+           const EntryStep &eachEntry = {}, int entryDepth = 1);
+// The same at cuts already found (ReplyScan::cuts() at a nesting of at most `entryDepth` when
+// there is a step, 3 otherwise).
+bool parse(const QByteArray &body, const QList<ReplyScan::Cut> &cuts, QDomDocument *document,
            const EntryStep &eachEntry = {}, int entryDepth = 1);
 
 // Gives `step` every element `depth` (1 or 2) levels below the root of `document`, in document

@@ -111,7 +111,8 @@ bool declaresUtf8OrNothing(const char *p, const char *end) {
     return name == "utf-8" || name == "utf8";
 }
 
-// Where walk() may cut the body, and the start tags open on its way.
+// Where walk() may cut the body, and the start tags open on its way (those a cut may need
+// alone: the open list stays as short as `maxDepth`, however deep the body).
 struct Cutting {
     qsizetype pieceBytes = 0;
     int maxDepth = 0;
@@ -120,10 +121,12 @@ struct Cutting {
     QList<ReplyScan::Cut> cuts;
 };
 
-// Walks the markup once. With `out`, also writes the body with trimmed text runs; with
-// `cutting`, notes where it may be cut. Returns false when the result is not exact (or, with
-// `out`, when trimming must be left to the parser).
-bool walk(const QByteArray &body, ReplyScan *scan, QByteArray *out, Cutting *cutting = nullptr) {
+// Walks the markup once. With `out`, also writes the body with trimmed text runs (only once a
+// run needs it: `out` stays empty when none does), and sets `*untrimmable` when trimming must
+// be left to the parser; with `cutting`, notes where it may be cut (into `out` when it was
+// written). Returns false when the result is not exact.
+bool walk(const QByteArray &body, ReplyScan *scan, QByteArray *out, bool *untrimmable,
+          Cutting *cutting = nullptr) {
     const char *begin = body.constData();
     const char *end = begin + body.size();
     const char *p = begin;
@@ -137,6 +140,10 @@ bool walk(const QByteArray &body, ReplyScan *scan, QByteArray *out, Cutting *cut
     int depth = 0;
     bool seenRoot = false;
     const char *copied = begin; // with `out`: bytes before this are written
+    // Where a byte of the body lands in what is read: `out` once it is written, else the body.
+    const auto placed = [&](const char *at) {
+        return copied == begin ? at - begin : out->size() + (at - copied);
+    };
     while (p < end) {
         const char *lt = static_cast<const char *>(std::memchr(p, '<', size_t(end - p)));
         const char *textEnd = lt ? lt : end;
@@ -150,12 +157,17 @@ bool walk(const QByteArray &body, ReplyScan *scan, QByteArray *out, Cutting *cut
                 b -= n;
             if (reference) {
                 scan->edgeSpace = true;
-                if (out)
-                    return false;
+                if (out) {
+                    *untrimmable = true;
+                    out = nullptr;
+                    cutting = nullptr;
+                }
             }
             if (a != p || b != textEnd) {
                 scan->edgeSpace = true;
                 if (out) {
+                    if (copied == begin)
+                        out->reserve(body.size());
                     out->append(copied, int(p - copied));
                     out->append(a, int(b - a));
                     copied = textEnd;
@@ -173,7 +185,7 @@ bool walk(const QByteArray &body, ReplyScan *scan, QByteArray *out, Cutting *cut
             if (!gt)
                 return false;
             --depth;
-            if (cutting && !cutting->open.isEmpty())
+            if (cutting && depth < cutting->maxDepth && !cutting->open.isEmpty())
                 cutting->open.removeLast();
             p = gt + 1;
         } else if (next == '?') {
@@ -221,21 +233,21 @@ bool walk(const QByteArray &body, ReplyScan *scan, QByteArray *out, Cutting *cut
                 return false; // a second root: not well-formed, the parser says why
             seenRoot = true;
             if (cutting) {
-                const qsizetype at = p - begin;
+                const qsizetype at = placed(p);
                 if (depth >= 1 && depth <= cutting->maxDepth &&
                     at - cutting->last >= cutting->pieceBytes) {
                     cutting->cuts.append({at, cutting->open});
                     cutting->last = at;
                 }
-                if (q[-1] != '/')
-                    cutting->open.append({at, q + 1 - begin});
+                if (q[-1] != '/' && depth < cutting->maxDepth)
+                    cutting->open.append({at, at + (q + 1 - p)});
             }
             if (q[-1] != '/' && ++depth > scan->depth)
                 scan->depth = depth;
             p = q + 1;
         }
     }
-    if (out)
+    if (out && copied != begin)
         out->append(copied, int(end - copied));
     return depth == 0;
 }
@@ -244,7 +256,23 @@ bool walk(const QByteArray &body, ReplyScan *scan, QByteArray *out, Cutting *cut
 
 ReplyScan ReplyScan::of(const QByteArray &body) {
     ReplyScan scan;
-    scan.exact = walk(body, &scan, nullptr);
+    scan.exact = walk(body, &scan, nullptr, nullptr);
+    return scan;
+}
+
+ReplyScan ReplyScan::of(const QByteArray &body, Reading *reading) {
+    ReplyScan scan;
+    Cutting cutting;
+    cutting.pieceBytes = reading->pieceBytes;
+    cutting.maxDepth = reading->maxDepth;
+    bool untrimmable = false;
+    reading->trimmed.clear();
+    scan.exact = walk(body, &scan, &reading->trimmed, &untrimmable,
+                      reading->pieceBytes > 0 ? &cutting : nullptr);
+    const bool readable = scan.exact && !scan.markup && !untrimmable;
+    reading->cuts = readable && reading->pieceBytes > 0 ? cutting.cuts : QList<Cut>();
+    if (!readable)
+        reading->trimmed.clear();
     return scan;
 }
 
@@ -253,16 +281,7 @@ QList<ReplyScan::Cut> ReplyScan::cuts(const QByteArray &body, qsizetype pieceByt
     Cutting cutting;
     cutting.pieceBytes = pieceBytes;
     cutting.maxDepth = maxDepth;
-    if (!walk(body, &scan, nullptr, &cutting) || scan.markup)
+    if (!walk(body, &scan, nullptr, nullptr, &cutting) || scan.markup)
         return {};
     return cutting.cuts;
-}
-
-QByteArray ReplyScan::trimmedText(const QByteArray &body) {
-    ReplyScan scan;
-    QByteArray out;
-    out.reserve(body.size());
-    if (!walk(body, &scan, &out))
-        return {};
-    return out;
 }

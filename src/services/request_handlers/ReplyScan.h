@@ -16,10 +16,6 @@ struct ReplyScan {
     bool edgeSpace = false; // some text begins or ends with white space
 
     static ReplyScan of(const QByteArray &body);
-    // The body with the white space at both ends of every text run removed, as trimming each
-    // parsed text node would; only for an exact scan without markup. Empty when a run's edge is
-    // a character reference (decoding is left to the parser and the full trimming).
-    static QByteArray trimmedText(const QByteArray &body);
 
     // A place where the body may be cut for reading in pieces: just before a start tag inside
     // the root, with the start tags of the elements open there (offsets into the body, the root
@@ -31,4 +27,19 @@ struct ReplyScan {
     // Cuts at least `pieceBytes` apart, at a nesting of at most `maxDepth` open elements; none
     // when the scan is not exact or the body holds markup inside the root.
     static QList<Cut> cuts(const QByteArray &body, qsizetype pieceBytes, int maxDepth);
+
+    // What the same walk as of() gathers for reading the body: its trimmed text and its cuts.
+    struct Reading {
+        qsizetype pieceBytes = 0; // 0: no cuts
+        int maxDepth = 0;
+        // The body with the white space at both ends of every text run removed, as trimming
+        // each parsed text node would, when some run needed it; for an exact scan without
+        // markup. Empty otherwise, and when a run's edge is a character reference (decoding is
+        // left to the parser and the full trimming).
+        QByteArray trimmed;
+        // As cuts() gives them, into `trimmed` when that is set, else into the body; none when
+        // the text needed trimming that is left to the parser.
+        QList<Cut> cuts;
+    };
+    static ReplyScan of(const QByteArray &body, Reading *reading);
 };
