@@ -254,12 +254,6 @@ bool walk(const QByteArray &body, ReplyScan *scan, QByteArray *out, bool *untrim
 
 } // namespace
 
-ReplyScan ReplyScan::of(const QByteArray &body) {
-    ReplyScan scan;
-    scan.exact = walk(body, &scan, nullptr, nullptr);
-    return scan;
-}
-
 ReplyScan ReplyScan::of(const QByteArray &body, Reading *reading) {
     ReplyScan scan;
     Cutting cutting;

@@ -15,8 +15,6 @@ struct ReplyScan {
     bool markup = false;    // comments, CDATA sections or instructions inside the root
     bool edgeSpace = false; // some text begins or ends with white space
 
-    static ReplyScan of(const QByteArray &body);
-
     // A place where the body may be cut for reading in pieces: just before a start tag inside
     // the root, with the start tags of the elements open there (offsets into the body, the root
     // first), which a piece must repeat for its content to mean what it means in the whole.
@@ -28,7 +26,7 @@ struct ReplyScan {
     // when the scan is not exact or the body holds markup inside the root.
     static QList<Cut> cuts(const QByteArray &body, qsizetype pieceBytes, int maxDepth);
 
-    // What the same walk as of() gathers for reading the body: its trimmed text and its cuts.
+    // What the scan's walk also gathers for reading the body: its trimmed text and its cuts.
     struct Reading {
         qsizetype pieceBytes = 0; // 0: no cuts
         int maxDepth = 0;
@@ -41,5 +39,6 @@ struct ReplyScan {
         // the text needed trimming that is left to the parser.
         QList<Cut> cuts;
     };
+    // The scan of `body`, and on the same walk what `reading` asks for.
     static ReplyScan of(const QByteArray &body, Reading *reading);
 };
