@@ -192,8 +192,7 @@ bool HttpReqHandler::parseReply(const QByteArray &body, QDomDocument *document, 
     ReplyScan::Reading reading;
     if (body.size() >= PIECES_FROM_BYTES) {
         reading.pieceBytes = qMax(qsizetype(4 * 1024), body.size() / (2 * ReplyPieces::workers()));
-        // With work per entry the cuts stay where no entry is open, so no entry is split.
-        reading.maxDepth = eachEntry ? qBound(1, entryDepth, 2) : 3;
+        reading.maxDepth = ReplyPieces::cutDepth(eachEntry, entryDepth);
     }
     const ReplyScan scan = ReplyScan::of(body, &reading);
     QByteArray trimmed;

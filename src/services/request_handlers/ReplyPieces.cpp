@@ -154,10 +154,6 @@ int workers() {
     return qBound(1, QThread::idealThreadCount(), 8);
 }
 
-int partsFor(qsizetype items, qsizetype perPart) {
-    return int(qBound(qsizetype(1), items / qMax(qsizetype(1), perPart), qsizetype(workers())));
-}
-
 void inParallel(int parts, const std::function<void(int part)> &work) {
     if (parts <= 0)
         return;
@@ -187,11 +183,13 @@ void forEachEntry(const QDomDocument &document, int depth, const EntryStep &step
     }
 }
 
+int cutDepth(const EntryStep &eachEntry, int entryDepth) {
+    return eachEntry ? qBound(1, entryDepth, 2) : 3;
+}
+
 bool parse(const QByteArray &body, qsizetype pieceBytes, QDomDocument *document,
            const EntryStep &eachEntry, int entryDepth) {
-    // With work per entry the cuts stay where no entry is open, so no entry is split.
-    entryDepth = qBound(1, entryDepth, 2);
-    return parse(body, ReplyScan::cuts(body, pieceBytes, eachEntry ? entryDepth : 3), document,
+    return parse(body, ReplyScan::cuts(body, pieceBytes, cutDepth(eachEntry, entryDepth)), document,
                  eachEntry, entryDepth);
 }
 

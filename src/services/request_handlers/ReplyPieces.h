@@ -27,8 +27,10 @@ constexpr int WHOLE = -1;
 // the whole body is for the ordinary parse, which also tells why.
 bool parse(const QByteArray &body, qsizetype pieceBytes, QDomDocument *document,
            const EntryStep &eachEntry = {}, int entryDepth = 1);
-// The same at cuts already found (ReplyScan::cuts() at a nesting of at most `entryDepth` when
-// there is a step, 3 otherwise).
+// How deep a cut may fall: with work per entry only where no entry is open, so no entry is
+// split.
+int cutDepth(const EntryStep &eachEntry, int entryDepth);
+// The same at cuts already found (ReplyScan::cuts() at a nesting of at most cutDepth()).
 bool parse(const QByteArray &body, const QList<ReplyScan::Cut> &cuts, QDomDocument *document,
            const EntryStep &eachEntry = {}, int entryDepth = 1);
 
@@ -38,9 +40,6 @@ void forEachEntry(const QDomDocument &document, int depth, const EntryStep &step
 
 // Pieces at most read at once.
 int workers();
-// Parts to share `items` among when each part is worth a worker only from `perPart` items on:
-// between 1 and workers().
-int partsFor(qsizetype items, qsizetype perPart);
 
 // Runs work(0) .. work(parts - 1) at once, part 0 on this thread, each other part on whichever
 // thread (a worker, or this one) is free first, and returns when all are done. Each part must
