@@ -349,18 +349,26 @@ private slots:
         QCOMPARE(DBManager::getInstance()->getNewMsgArrivedForVisitor(chat), expected);
     }
 
-    // The read of many chats at once finds what the read of each alone finds.
+    // The read of many chats at once finds what the read of each alone finds, from the file and
+    // as remembered since a read, through the store's own writes, a write that failed and a
+    // damaged file; a write from outside is seen by the next read of the file alone.
     void newMessageFlagsOfManyChats_data() {
-        QTest::addColumn<QStringList>("steps"); // "set <id> <value>" or "delete <id>"
+        // "set <id> <value>", "delete <id>", "read" (from the file), "refuse" (writes fail from
+        // then on), "damage" (the file overwritten), "outside <id>" (a flag 1 written by
+        // another program)
+        QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QList<qint64>>("asked");
+        QTest::addColumn<QList<qint64>>("unseen"); // flagged, but not as remembered
 
-        QTest::newRow("none asked") << QStringList{"set 5 1"} << QList<qint64>{};
+        QTest::newRow("none asked") << QStringList{"set 5 1"} << QList<qint64>{} << QList<qint64>{};
         QTest::newRow("mixed") << QStringList{"set 5 1", "set 6 0", "set 7 1", "delete 7"}
-                               << QList<qint64>{5, 6, 7, 8};
-        QTest::newRow("asked twice") << QStringList{"set 5 1"} << QList<qint64>{5, 5, 6};
+                               << QList<qint64>{5, 6, 7, 8} << QList<qint64>{};
+        QTest::newRow("asked twice")
+            << QStringList{"set 5 1"} << QList<qint64>{5, 5, 6} << QList<qint64>{};
         QTest::newRow("large session ids")
             << QStringList{"set 9007199254740993 1", "set 9007199254740992 0"}
-            << QList<qint64>{9007199254740993LL, 9007199254740992LL, 9007199254740994LL};
+            << QList<qint64>{9007199254740993LL, 9007199254740992LL, 9007199254740994LL}
+            << QList<qint64>{};
         QStringList many;
         QList<qint64> manyAsked;
         for (qint64 id = 1; id <= 1200; ++id) {
@@ -368,27 +376,59 @@ private slots:
                 many << QStringLiteral("set %1 %2").arg(id).arg(id % 2);
             manyAsked << id;
         }
-        QTest::newRow("more than one statement holds") << many << manyAsked;
+        QTest::newRow("1,200 chats") << many << manyAsked << QList<qint64>{};
+        QTest::newRow("written after a read")
+            << QStringList{"set 5 1", "set 7 1", "read", "set 6 1", "set 5 0", "delete 7"}
+            << QList<qint64>{5, 6, 7, 8} << QList<qint64>{};
+        QTest::newRow("a write that failed after a read")
+            << QStringList{"set 5 1", "read", "refuse", "set 5 0", "set 6 1"} << QList<qint64>{5, 6}
+            << QList<qint64>{};
+        QTest::newRow("damaged after a read")
+            << QStringList{"set 5 1", "read", "damage"} << QList<qint64>{5} << QList<qint64>{};
+        QTest::newRow("written from outside after a read")
+            << QStringList{"set 5 1", "read", "outside 6"} << QList<qint64>{5, 6}
+            << QList<qint64>{6};
     }
     void newMessageFlagsOfManyChats() {
         QFETCH(QStringList, steps);
         QFETCH(QList<qint64>, asked);
+        QFETCH(QList<qint64>, unseen);
 
         ConvoloManager::userSettings();
         DBManager *db = DBManager::getInstance();
         for (const QString &step : steps) {
             const QStringList part = step.split(QLatin1Char(' '));
-            if (part.at(0) == QLatin1String("set"))
+            const QString &what = part.at(0);
+            if (what == QLatin1String("set"))
                 db->insertNewMsgArrivedForVisitor(part.at(1).toLongLong(), part.at(2).toInt());
-            else
+            else if (what == QLatin1String("delete"))
                 db->deleteNewMsgArrivedForVisitor(part.at(1).toLongLong());
+            else if (what == QLatin1String("read"))
+                db->newMsgArrivedAmong({1});
+            else if (what == QLatin1String("refuse"))
+                QVERIFY(SqliteProbe::exec(
+                    dbPath(), {QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON "
+                                              "visitor_chats BEGIN SELECT RAISE(ABORT, 'no'); "
+                                              "END")}));
+            else if (what == QLatin1String("damage"))
+                writeFile(dbPath(), kGarbage.toUtf8());
+            else
+                QVERIFY(SqliteProbe::exec(dbPath(),
+                                          {QStringLiteral("INSERT INTO visitor_chats (visitor_id, "
+                                                          "new_message_arrived) VALUES (%1, 1)")
+                                               .arg(part.at(1))}));
         }
         QSet<qint64> expected;
         for (const qint64 id : asked) {
             if (db->getNewMsgArrivedForVisitor(id))
                 expected.insert(id);
         }
+        QSet<qint64> remembered = expected;
+        for (const qint64 id : unseen)
+            remembered.remove(id);
+        QCOMPARE(db->newMsgArrivedAmong(asked, DBManager::Flags::Remembered), remembered);
         QCOMPARE(db->newMsgArrivedAmong(asked), expected);
+        QCOMPARE(db->newMsgArrivedAmong(asked, DBManager::Flags::Remembered), expected);
         QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
     }
 
@@ -421,7 +461,8 @@ private slots:
                                      "insertNewMsgArrivedForVisitor",
                                      "deleteNewMsgArrivedForVisitor",
                                      "getNewMsgArrivedForVisitor",
-                                     "newMsgArrivedAmong"};
+                                     "newMsgArrivedAmong",
+                                     "newMsgArrivedAmong, remembered"};
         for (const QString &s : situations)
             for (const QString &o : operations)
                 QTest::newRow(qPrintable(s + QStringLiteral(": ") + o)) << s << o;
@@ -459,8 +500,10 @@ private slots:
             db->deleteNewMsgArrivedForVisitor(3);
         else if (operation == QLatin1String("getNewMsgArrivedForVisitor"))
             db->getNewMsgArrivedForVisitor(3);
-        else
+        else if (operation == QLatin1String("newMsgArrivedAmong"))
             db->newMsgArrivedAmong({3, 4});
+        else
+            db->newMsgArrivedAmong({3, 4}, DBManager::Flags::Remembered);
 
         QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
     }

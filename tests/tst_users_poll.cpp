@@ -202,14 +202,20 @@ private slots:
     }
 
     // A chat that a later reply lists for the first time is polled and its stored flag read,
-    // whether the server assigned it or it was held across a sign-out.
+    // whether the server assigned it or it was held across a sign-out, and whether the flag
+    // was stored by an earlier run or in this one.
     void laterChatGetsATimer_data() {
         QTest::addColumn<bool>("signOutBetween");
-        QTest::newRow("assigned by the server") << false;
-        QTest::newRow("held across a sign-out") << true;
+        QTest::addColumn<bool>("storedBefore");
+        QTest::newRow("assigned by the server") << false << false;
+        QTest::newRow("held across a sign-out") << true << false;
+        QTest::newRow("assigned, flag of an earlier run") << false << true;
     }
     void laterChatGetsATimer() {
         QFETCH(bool, signOutBetween);
+        QFETCH(bool, storedBefore);
+        if (storedBefore)
+            f.db()->insertNewMsgArrivedForVisitor(13, 1);
         f.usersReply(f.usersXml({"12:Bob"}));
         QVERIFY(f.waitForChatPoll("12"));
         QPointer<ChatTimer> first = f.timers().value(12);
@@ -221,7 +227,8 @@ private slots:
             }
             f.timers().clear();
         }
-        f.db()->insertNewMsgArrivedForVisitor(13, 1);
+        if (!storedBefore)
+            f.db()->insertNewMsgArrivedForVisitor(13, 1);
         f.server->reset();
 
         f.usersReply(f.usersXml({"12:Bob", "13:Eve"}));

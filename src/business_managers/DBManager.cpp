@@ -122,6 +122,7 @@ DBManager::DBManager(QObject *parent)
 
 void DBManager::setDatabaseDirectory(const QString &directory) {
     m_directory = directory;
+    m_flagged.reset();
 }
 
 QString DBManager::databaseDirectory() const {
@@ -268,7 +269,7 @@ void DBManager::savePassword(const UserSettings &settings) {
 // ---- New-message flags --------------------------------------------------------------------
 
 void DBManager::insertNewMsgArrivedForVisitor(qint64 visitorId, int newMsgArrived) {
-    withDatabase([&](QSqlDatabase &db, bool, QSqlError &error) {
+    const bool written = withDatabase([&](QSqlDatabase &db, bool, QSqlError &error) {
         // One transaction: a console killed between the two keeps the old row, not none, and
         // the disk is synced once rather than twice.
         if (!db.transaction()) {
@@ -291,14 +292,16 @@ void DBManager::insertNewMsgArrivedForVisitor(qint64 visitorId, int newMsgArrive
         db.rollback();
         return false;
     });
+    remember(visitorId, newMsgArrived != 0, written);
 }
 
 void DBManager::deleteNewMsgArrivedForVisitor(qint64 visitorId) {
-    withDatabase([&](QSqlDatabase &db, bool, QSqlError &error) {
+    const bool written = withDatabase([&](QSqlDatabase &db, bool, QSqlError &error) {
         QSqlQuery query(db);
         return run(query, QStringLiteral("DELETE FROM visitor_chats WHERE visitor_id = ?"),
                    {visitorId}, error);
     });
+    remember(visitorId, false, written);
 }
 
 bool DBManager::getNewMsgArrivedForVisitor(qint64 visitorId) {
@@ -321,45 +324,50 @@ bool DBManager::getNewMsgArrivedForVisitor(qint64 visitorId) {
     return arrived;
 }
 
-QSet<qint64> DBManager::newMsgArrivedAmong(const QList<qint64> &visitorIds) {
+QSet<qint64> DBManager::newMsgArrivedAmong(const QList<qint64> &visitorIds, Flags from) {
     QSet<qint64> flagged;
     if (visitorIds.isEmpty())
         return flagged;
-    // Well below SQLite's limit on bound values in one statement.
-    constexpr qsizetype kPerStatement = 500;
-    withDatabase([&](QSqlDatabase &db, bool, QSqlError &error) {
-        flagged.clear();
-        QSqlQuery query(db);
-        for (qsizetype first = 0; first < visitorIds.size(); first += kPerStatement) {
-            const QList<qint64> part = visitorIds.mid(first, kPerStatement);
-            QVariantList values;
-            values.reserve(part.size());
-            for (const qint64 id : part)
-                values.append(id);
-            const QString sql =
-                QStringLiteral("SELECT visitor_id FROM visitor_chats "
-                               "WHERE new_message_arrived = 1 AND visitor_id IN (%1)")
-                    .arg(QStringLiteral("?, ").repeated(part.size() - 1) + QStringLiteral("?"));
-            if (!run(query, sql, values, error))
+    if (from == Flags::Stored || !m_flagged) {
+        m_flagged.reset();
+        QSet<qint64> stored;
+        const bool read = withDatabase([&stored](QSqlDatabase &db, bool, QSqlError &error) {
+            stored.clear();
+            QSqlQuery query(db);
+            if (!run(query,
+                     QStringLiteral(
+                         "SELECT visitor_id FROM visitor_chats WHERE new_message_arrived = 1"),
+                     {}, error))
                 return false;
-            // The ids come back as stored; each is matched against the ids asked for, as the
-            // single read matches its one id.
-            QList<QVariant> found;
-            while (query.next())
-                found.append(query.value(0));
-            for (const qint64 id : part) {
-                const QVariant asked(id);
-                for (const QVariant &stored : std::as_const(found)) {
-                    if (QVariant::compare(stored, asked) == QPartialOrdering::Equivalent) {
-                        flagged.insert(id);
-                        break;
-                    }
-                }
+            // Only a whole number stored as one can equal an id asked for: the column keeps
+            // a text or a real only when it is no such number.
+            while (query.next()) {
+                const QVariant id = query.value(0);
+                if (id.typeId() == QMetaType::LongLong || id.typeId() == QMetaType::Int)
+                    stored.insert(id.toLongLong());
             }
-        }
-        return true;
-    });
+            return true;
+        });
+        if (!read)
+            return flagged;
+        m_flagged = std::move(stored);
+    }
+    for (const qint64 id : visitorIds) {
+        if (m_flagged->contains(id))
+            flagged.insert(id);
+    }
     return flagged;
+}
+
+void DBManager::remember(qint64 visitorId, bool flagged, bool written) {
+    if (!m_flagged)
+        return;
+    if (!written)
+        m_flagged.reset();
+    else if (flagged)
+        m_flagged->insert(visitorId);
+    else
+        m_flagged->remove(visitorId);
 }
 
 // ---- Quick replies ------------------------------------------------------------------------
@@ -517,6 +525,8 @@ bool DBManager::setCorruptFileAside(QString *movedTo) {
             return false;
     }
     *movedTo = target;
+    // The fresh file holds no flag; what was remembered was the damaged one's.
+    m_flagged.reset();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class UserSettings;
 
@@ -54,9 +55,14 @@ public:
     void insertNewMsgArrivedForVisitor(qint64 visitorId, int newMsgArrived);
     void deleteNewMsgArrivedForVisitor(qint64 visitorId);
     bool getNewMsgArrivedForVisitor(qint64 visitorId);
-    // Of these chats, the ones getNewMsgArrivedForVisitor() would find flagged, read in one
-    // operation (nothing is opened for an empty list).
-    QSet<qint64> newMsgArrivedAmong(const QList<qint64> &visitorIds);
+    // Where newMsgArrivedAmong() looks. Stored: the file, in one operation; what it finds is
+    // remembered. Remembered: what the last such read found, kept up with this store's own
+    // writes since; the file is read only when nothing is remembered (none yet, or a write
+    // whose outcome is unknown). Another program writing the file meanwhile is not seen.
+    enum class Flags { Stored, Remembered };
+    // Of these chats, the ones getNewMsgArrivedForVisitor() would find flagged (nothing is
+    // opened for an empty list).
+    QSet<qint64> newMsgArrivedAmong(const QList<qint64> &visitorIds, Flags from = Flags::Stored);
 
     // The operator's saved replies (table quick_replies, made when missing), oldest first.
     QList<QuickReply> getQuickReplies();
@@ -85,8 +91,12 @@ private:
     bool setCorruptFileAside(QString *movedTo);
     void savePassword(const UserSettings &settings);
     void report(Problem problem, const QString &message);
+    // Keeps the remembered flags up with a flag write (forgotten when it failed).
+    void remember(qint64 visitorId, bool flagged, bool written);
 
     QString m_directory;
+    // The chats with a stored flag 1, as this store last read and wrote them.
+    std::optional<QSet<qint64>> m_flagged;
     std::shared_ptr<CredentialStore> m_credentials;
     bool m_toldDatabase = false;
     bool m_toldPassword = false;

@@ -136,8 +136,10 @@ void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
     app->agentsXMLList()->setEntries(prepared->agents);
     app->waitingVisitorsXMLList()->setEntries(prepared->waiting);
 
-    // 4. (The first poll of a run is no special case below: every chat without a timer gets
-    // one, whichever reply first lists it.)
+    // 4. The first poll (no chat in progress before it) reads the stored flags from the file;
+    // otherwise every chat without a timer gets one as well, whichever reply first lists it,
+    // and its flag is taken as the store remembers it: no file opened on every poll.
+    const bool firstPoll = online->count() == 0;
 
     // 5. Flags carry over to the same chats; a flagged chat that is gone loses its stored flag.
     XMLList::Prepared &incoming = prepared->online;
@@ -177,8 +179,8 @@ void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
     // server, or held across a sign-out). A timer already there stays as it is.
     auto &timers = app->chatTimersDictionary();
     QSet<qint64> &ended = app->endedChats();
-    // The first entry of each chat without a timer gets one; their stored flags are read in
-    // one operation of the store (none when every listed chat has its timer).
+    // The first entry of each chat without a timer gets one; their stored flags are looked up
+    // together (nothing asked when every listed chat has its timer).
     QSet<qint64> listed;
     listed.reserve(online->count());
     QList<QDomElement> untimed;
@@ -197,7 +199,8 @@ void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
         untimed.append(entry);
         untimedKeys.append(key);
     }
-    const QSet<qint64> storedFlags = db->newMsgArrivedAmong(untimedKeys);
+    const QSet<qint64> storedFlags = db->newMsgArrivedAmong(
+        untimedKeys, firstPoll ? DBManager::Flags::Stored : DBManager::Flags::Remembered);
     for (qsizetype i = 0; i < untimed.size(); ++i) {
         const QDomElement &entry = untimed.at(i);
         if (storedFlags.contains(untimedKeys.at(i)) && setNewMsgArrived(entry, true))
