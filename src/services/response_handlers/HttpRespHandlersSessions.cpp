@@ -143,13 +143,16 @@ void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
 
     // 5. Flags carry over to the same chats; a flagged chat that is gone loses its stored flag.
     XMLList::Prepared &incoming = prepared->online;
+    // Made at the first flagged chat: most polls have none.
     QMultiHash<QString, int> incomingById;
-    for (int i = 0; i < incoming.ids.size(); ++i)
-        incomingById.insert(incoming.ids.at(i), i);
     bool carried = false;
     for (const QDomElement &previous : online->entries()) {
         if (!newMsgArrived(previous))
             continue;
+        if (incomingById.isEmpty()) {
+            for (int i = 0; i < incoming.ids.size(); ++i)
+                incomingById.insert(incoming.ids.at(i), i);
+        }
         bool found = false;
         const QString id = idText(previous);
         for (auto it = incomingById.constFind(id); it != incomingById.cend() && it.key() == id;
