@@ -57,8 +57,9 @@ public:
     bool getNewMsgArrivedForVisitor(qint64 visitorId);
     // Where newMsgArrivedAmong() looks. Stored: the file, in one operation; what it finds is
     // remembered. Remembered: what the last such read found, kept up with this store's own
-    // writes since; the file is read only when nothing is remembered (none yet, or a write
-    // whose outcome is unknown). Another program writing the file meanwhile is not seen.
+    // writes since; the file is read only when nothing is remembered (nothing read yet, or
+    // forgotten after a write that failed, a damaged file set aside or a change of folder).
+    // Another program writing the file meanwhile is not seen.
     enum class Flags { Stored, Remembered };
     // Of these chats, the ones getNewMsgArrivedForVisitor() would find flagged (nothing is
     // opened for an empty list).
