@@ -154,7 +154,8 @@ int workers() {
     return qBound(1, QThread::idealThreadCount(), 8);
 }
 
-void inParallel(int parts, const std::function<void(int part)> &work) {
+void inParallel(int parts, const std::function<void(int part)> &work,
+                const std::function<void()> &meanwhile) {
     if (parts <= 0)
         return;
     auto job = std::make_shared<Job>();
@@ -165,6 +166,8 @@ void inParallel(int parts, const std::function<void(int part)> &work) {
         crew().offer(job);
     job->run(0);
     job->pull();
+    if (meanwhile)
+        meanwhile();
     for (int left = job->left.load(); left != 0; left = job->left.load())
         job->left.wait(left);
 }
@@ -225,19 +228,33 @@ bool parse(const QByteArray &body, const QList<ReplyScan::Cut> &cuts, QDomDocume
             piece.text += closeTags(cuts.at(qsizetype(i)));
     }
 
-    inParallel(int(pieces.size()), [&pieces, &eachEntry, entryDepth](int i) {
-        read(pieces[size_t(i)], i, eachEntry, entryDepth);
-    });
-
-    for (const Piece &piece : pieces) {
-        if (!piece.parsed)
-            return false;
-    }
-    QDomDocument whole = pieces[0].document;
-    for (size_t i = 1; i < pieces.size(); ++i) {
-        if (!merge(whole, pieces[i]))
-            return false;
-    }
+    // Each piece goes into the whole as soon as it and those before it are read, while the last
+    // ones are still being read on other threads (they touch their own pieces only).
+    const std::unique_ptr<std::atomic<bool>[]> isRead(new std::atomic<bool>[pieces.size()]());
+    QDomDocument whole;
+    size_t merged = 0;
+    const auto mergeInOrder = [&] {
+        for (; merged < pieces.size(); ++merged) {
+            isRead[merged].wait(false, std::memory_order_acquire);
+            Piece &piece = pieces[merged];
+            if (!piece.parsed)
+                return;
+            if (merged == 0)
+                whole = piece.document;
+            else if (!merge(whole, piece))
+                return;
+        }
+    };
+    inParallel(
+        int(pieces.size()),
+        [&pieces, &eachEntry, entryDepth, &isRead](int i) {
+            read(pieces[size_t(i)], i, eachEntry, entryDepth);
+            isRead[size_t(i)].store(true, std::memory_order_release);
+            isRead[size_t(i)].notify_all();
+        },
+        mergeInOrder);
+    if (merged < pieces.size())
+        return false;
     *document = whole;
     return true;
 }

@@ -43,6 +43,8 @@ int workers();
 
 // Runs work(0) .. work(parts - 1) at once, part 0 on this thread, each other part on whichever
 // thread (a worker, or this one) is free first, and returns when all are done. Each part must
-// touch only what no other part touches.
-void inParallel(int parts, const std::function<void(int part)> &work);
+// touch only what no other part touches. `meanwhile`, when given, runs on this thread once every
+// part has been taken, while the last ones may still be running elsewhere.
+void inParallel(int parts, const std::function<void(int part)> &work,
+                const std::function<void()> &meanwhile = {});
 } // namespace ReplyPieces
