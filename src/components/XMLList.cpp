@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QTimer>
+#include <cstdlib>
 #include <limits>
 
 XMLList::XMLList(QObject *parent)
@@ -200,6 +201,16 @@ Releases &releases() {
 
 void releaseSlice();
 
+// glibc's allocator sorts the chunks freed since its last large request at the next one it
+// cannot serve from a cache. Asking for one as a release ends pays that while the console is
+// idle, rather than at the start of the next reply, which would wait on it.
+void settleAllocator() {
+#ifdef __GLIBC__
+    void *volatile block = std::malloc(32 * 1024);
+    std::free(block);
+#endif
+}
+
 // The first slice after a change waits a frame's time, so the changed list is drawn first;
 // the slices after it follow one per turn of the loop.
 void scheduleReleases(int delayMs = 20) {
@@ -224,6 +235,7 @@ void releaseSlice() {
     if (r.next >= r.pending.size()) {
         r.pending.clear();
         r.next = 0;
+        settleAllocator();
     }
     scheduleReleases(0);
 }
