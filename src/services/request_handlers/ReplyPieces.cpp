@@ -215,7 +215,8 @@ bool parse(const QByteArray &body, const QList<ReplyScan::Cut> &cuts, QDomDocume
         return tags;
     };
     std::vector<Piece> pieces(size_t(cuts.size()) + 1);
-    for (size_t i = 0; i < pieces.size(); ++i) {
+    // Each thread cuts the piece it reads, so the others are woken without waiting on the copies.
+    const auto cut = [&](size_t i) {
         const qsizetype from = i == 0 ? 0 : cuts.at(qsizetype(i) - 1).at;
         const qsizetype to = i + 1 == pieces.size() ? body.size() : cuts.at(qsizetype(i)).at;
         Piece &piece = pieces[i];
@@ -223,10 +224,10 @@ bool parse(const QByteArray &body, const QList<ReplyScan::Cut> &cuts, QDomDocume
             piece.text = openTags(cuts.at(qsizetype(i) - 1));
             piece.spine = int(cuts.at(qsizetype(i) - 1).open.size());
         }
-        piece.text += body.mid(from, to - from);
+        piece.text += QByteArrayView(body).sliced(from, to - from);
         if (i + 1 < pieces.size())
             piece.text += closeTags(cuts.at(qsizetype(i)));
-    }
+    };
 
     // Each piece goes into the whole as soon as it and those before it are read, while the last
     // ones are still being read on other threads (they touch their own pieces only).
@@ -247,7 +248,8 @@ bool parse(const QByteArray &body, const QList<ReplyScan::Cut> &cuts, QDomDocume
     };
     inParallel(
         int(pieces.size()),
-        [&pieces, &eachEntry, entryDepth, &isRead](int i) {
+        [&pieces, &cut, &eachEntry, entryDepth, &isRead](int i) {
+            cut(size_t(i));
             read(pieces[size_t(i)], i, eachEntry, entryDepth);
             isRead[size_t(i)].store(true, std::memory_order_release);
             isRead[size_t(i)].notify_all();
