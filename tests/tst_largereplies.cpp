@@ -225,7 +225,10 @@ private slots:
             users ? handlers.usersPreparer() : handlers.visitorsTrackingPreparer();
         int given = 0;
         ReplyPieces::forEachEntry(
-            pieces, depth, [&](QDomElement &entry, int) { prepare.eachEntry(entry, given++ / 25); },
+            pieces, depth,
+            [&](QDomElement &entry, int, const ReplyPieces::EntryText &text) {
+                prepare.eachEntry(entry, given++ / 25, text);
+            },
             0);
         QVERIFY(given > 50); // more than two pieces' worth
         ReplyPieces::forEachEntry(whole, depth, prepare.eachEntry, ReplyPieces::WHOLE);
@@ -262,6 +265,80 @@ private slots:
                  chatting);
         app()->resManager()->setLocale(QStringLiteral("en_US"));
         QVERIFY(chatting != text("VISITOR_TRACKING_STATE_CHATTING"));
+    }
+
+    // An agent a large users poll lists just as the last one did is the entry already listed,
+    // not read again; one that changed or came is read, a repeat gets an element of its own;
+    // chats are always read (they are flagged in place). A root that changed (a namespace, say)
+    // may change what every entry means: nothing is taken as before.
+    void agentsListedAsBeforeAreKept_data() {
+        QTest::addColumn<QByteArray>("root");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("same root") << QByteArray("<Users>") << true;
+        QTest::newRow("root changed") << QByteArray("<Users xmlns:c=\"urn:chat\">") << false;
+    }
+    void agentsListedAsBeforeAreKept() {
+        QFETCH(QByteArray, root);
+        QFETCH(bool, kept);
+        const auto reply = [](const QByteArray &rootTag, const QList<QByteArray> &agents) {
+            QByteArray body = rootTag + "<Staff>";
+            for (const QByteArray &agent : agents)
+                body += agent;
+            body += "</Staff><Online>";
+            for (int id = 1; id <= 3; ++id)
+                body += "<User ID=\"" + QByteArray::number(id) + "\"><language>en</language>Chat " +
+                        QByteArray::number(id) + "</User>";
+            return body + "</Online></Users>";
+        };
+        const auto agent = [](int id, const char *status = "Online") {
+            return "<User ID=\"" + QByteArray::number(id) + "\" Status=\"" + status + "\">Agent " +
+                   QByteArray::number(id) + "</User>";
+        };
+        QList<QByteArray> agents;
+        for (int id = 1; id <= 1000; ++id)
+            agents << agent(id);
+        const QByteArray first = reply("<Users>", agents);
+        QVERIFY(first.size() > HttpReqHandler::PIECES_FROM_BYTES);
+        XMLList *list = app()->agentsXMLList();
+        XMLList *online = app()->onlineVisitorsXMLList();
+        // Each poll is handled once the agents list has the count it gives.
+        const auto poll = [this, list](const QByteArray &body, int agentCount) {
+            m_server->queueReply(QStringLiteral("users.php"), RecordingServer::Reply::xml(body));
+            Utility::sendUsersRequest();
+            return QTest::qWaitFor([&] { return list->count() == agentCount; }, 20000);
+        };
+        QVERIFY(poll(first, 1000));
+        QCOMPARE(list->count(), 1000);
+        const QList<QDomElement> before = list->entries();
+        const QList<QDomElement> chatsBefore = online->entries();
+
+        // Agent 10 changed, 20 left, 30 is listed twice, 1001 came.
+        agents[9] = agent(10, "Away");
+        agents.insert(30, agents.at(29));
+        agents.removeAt(19);
+        agents << agent(1001);
+        QSignalSpy changed(list, &XMLList::dataChanged);
+        QVERIFY(poll(reply(root, agents), 1001));
+        QCOMPARE(list->count(), 1001);
+        QCOMPARE(list->get(9).value(QStringLiteral("Status")).toString(), QStringLiteral("Away"));
+        QCOMPARE(list->get(28).value(QStringLiteral("ID")).toString(), QStringLiteral("30"));
+        QCOMPARE(list->get(29).value(QStringLiteral("ID")).toString(), QStringLiteral("30"));
+        QVERIFY(list->at(28) != list->at(29));
+        QCOMPARE(list->get(1000).value(QStringLiteral("text")).toString(),
+                 QStringLiteral("Agent 1001"));
+        int same = 0;
+        for (const QDomElement &entry : list->entries())
+            same += before.contains(entry) ? 1 : 0;
+        // All but the changed agent, the second of the repeated one and the newcomer, when the
+        // root is the same.
+        QCOMPARE(same, kept ? 1001 - 3 : 0);
+        QCOMPARE(list->at(0) == before.at(0), kept);
+        QVERIFY(!before.contains(list->at(9)));
+        for (const QDomElement &chat : online->entries())
+            QVERIFY(!chatsBefore.contains(chat));
+        // The rows kept as they were are not told changed: only agent 10's row is.
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 9);
     }
 
     // A flagged chat keeps its flag through a large users reply, and its row says so.

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // A reply read in pieces on several workers is the very document a whole read gives: same
@@ -68,6 +69,26 @@ class TestReplyPieces : public QObject {
         return marked;
     }
 
+    // The elements `depth` levels below the root, in document order.
+    static QList<QDomElement> entriesOf(const QDomDocument &document, int depth) {
+        QList<QDomElement> all;
+        ReplyPieces::forEachEntry(
+            document, depth,
+            [&all](QDomElement &entry, int, const ReplyPieces::EntryText &) { all << entry; }, 0);
+        return all;
+    }
+    // All an entry's markup says, as one text.
+    static QByteArray joined(const ReplyPieces::EntryText &text) {
+        return text.root.toByteArray() + text.parent.toByteArray() + text.markup.toByteArray();
+    }
+    // The name a start tag gives its element, as its end tag spells it.
+    static QByteArray nameOf(QByteArrayView startTag) {
+        qsizetype end = 1;
+        while (end < startTag.size() && !QByteArrayView(" \t\r\n/>").contains(startTag.at(end)))
+            ++end;
+        return startTag.sliced(1, end - 1).toByteArray();
+    }
+
 private slots:
     void piecesReadAsTheWhole_data() {
         QTest::addColumn<QByteArray>("body");
@@ -115,7 +136,7 @@ private slots:
             std::mutex mutex;
             std::map<int, Qt::HANDLE> readers;
             bool oneReaderEach = true;
-            const auto step = [&](QDomElement &entry, int piece) {
+            const auto step = [&](QDomElement &entry, int piece, const ReplyPieces::EntryText &) {
                 mark(entry);
                 entry.setAttribute(QStringLiteral("piece"), piece);
                 const std::lock_guard lock(mutex);
@@ -140,6 +161,90 @@ private slots:
         QVERIFY2(ReplyPieces::parse(body, 1, &pieces), "the body was not cut");
     }
 
+    // An entry a recall knows is left out of the pieces and of the document, and given in its
+    // place, in document order; every other entry comes with markup that, inside its root's and
+    // parent's start tags, reads as the entry does in the whole.
+    void knownEntriesLeftOut_data() { piecesReadAsTheWhole_data(); }
+    void knownEntriesLeftOut() {
+        QFETCH(QByteArray, body);
+        QDomDocument whole;
+        QVERIFY(bool(whole.setContent(body, true)));
+        // What each entry was told as, by piece (the pieces are read at once), in the order
+        // given: its markup and its shape, or the index it was known by.
+        struct Told {
+            QByteArray markup;
+            QByteArray wrapped; // the markup inside its root's and parent's start tags
+            QString shapeOrIndex;
+        };
+        std::mutex mutex;
+        std::map<int, QList<Told>> byPiece;
+        const auto step = [&](QDomElement &entry, int piece, const ReplyPieces::EntryText &text) {
+            Told told{joined(text), text.root.toByteArray(),
+                      text.known >= 0 ? QString::number(text.known) : shape(entry)};
+            if (!text.parent.isEmpty() && text.parent.data() != text.root.data())
+                told.wrapped += text.parent.toByteArray() + text.markup.toByteArray() + "</" +
+                                nameOf(text.parent) + ">";
+            else
+                told.wrapped += text.markup.toByteArray();
+            told.wrapped += "</" + nameOf(text.root) + ">";
+            const std::lock_guard lock(mutex);
+            byPiece[piece] << told;
+        };
+        const auto inOrder = [&byPiece] {
+            QList<Told> all;
+            for (const auto &[piece, told] : std::exchange(byPiece, {}))
+                all << told;
+            return all;
+        };
+        for (const int depth : {1, 2}) {
+            const QList<QDomElement> wholeEntries = entriesOf(whole, depth);
+            for (const qsizetype pieceBytes : {qsizetype(1), qsizetype(7), qsizetype(40)}) {
+                // First every entry read, its markup kept.
+                QDomDocument read;
+                if (!ReplyPieces::parse(body, pieceBytes, &read, step, depth,
+                                        [](const ReplyPieces::EntryText &) { return -1; }))
+                    continue;
+                QCOMPARE(shape(read), shape(whole));
+                const QList<Told> first = inOrder();
+                QCOMPARE(first.size(), wholeEntries.size());
+                QList<QByteArray> markup;
+                for (int i = 0; i < first.size(); ++i) {
+                    QCOMPARE(first.at(i).shapeOrIndex, shape(wholeEntries.at(i)));
+                    QDomDocument alone;
+                    QVERIFY2(bool(alone.setContent(first.at(i).wrapped, true)),
+                             first.at(i).wrapped.constData());
+                    QCOMPARE(shape(entriesOf(alone, depth).value(0)), shape(wholeEntries.at(i)));
+                    markup << first.at(i).markup;
+                }
+
+                // Then about every other entry known (by the first place its markup stands
+                // at): the rest is read, in order, the known ones told in their places.
+                const auto knownAs = [&markup](const QByteArray &text) {
+                    const int at = int(markup.indexOf(text));
+                    return at % 2 == 1 ? at : -1;
+                };
+                QDomDocument partly;
+                QVERIFY(ReplyPieces::parse(
+                    body, pieceBytes, &partly, step, depth,
+                    [&](const ReplyPieces::EntryText &text) { return knownAs(joined(text)); }));
+                QStringList told;
+                for (const Told &t : inOrder())
+                    told << t.shapeOrIndex;
+                QStringList expected;
+                QDomDocument rest = whole.cloneNode(true).toDocument();
+                const QList<QDomElement> restEntries = entriesOf(rest, depth);
+                for (int i = 0; i < restEntries.size(); ++i) {
+                    const int known = knownAs(markup.at(i));
+                    expected << (known >= 0 ? QString::number(known) : shape(restEntries.at(i)));
+                    if (known >= 0)
+                        restEntries.at(i).parentNode().removeChild(restEntries.at(i));
+                }
+                QCOMPARE(told, expected);
+                QCOMPARE(shape(partly), shape(rest));
+            }
+        }
+    }
+
     void notWellFormedIsNeverTaken_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("crossed tags") << QByteArray("<R><V><X></V></X><V/></R>");
@@ -159,7 +264,8 @@ private slots:
             QDomDocument pieces;
             QVERIFY(!ReplyPieces::parse(body, pieceBytes, &pieces));
             QVERIFY(pieces.isNull());
-            QVERIFY(!ReplyPieces::parse(body, pieceBytes, &pieces, [](QDomElement &, int) {}));
+            QVERIFY(!ReplyPieces::parse(body, pieceBytes, &pieces,
+                                        [](QDomElement &, int, const ReplyPieces::EntryText &) {}));
         }
         QDomDocument document;
         QString error;
@@ -224,7 +330,7 @@ private slots:
         QAtomicInt misnamed; // told the wrong kind of read
         QVERIFY2(HttpReqHandler::parseReply(
                      body, &document, &error,
-                     [&](QDomElement &entry, int piece) {
+                     [&](QDomElement &entry, int piece, const ReplyPieces::EntryText &) {
                          steps.fetchAndAddRelaxed(1);
                          if ((piece >= 0) != inPieces || (!inPieces && piece != ReplyPieces::WHOLE))
                              misnamed.fetchAndAddRelaxed(1);

@@ -273,6 +273,13 @@ void XMLList::Prepared::append(const Prepared &more) {
     idKeys.append(more.idKeys);
 }
 
+void XMLList::Prepared::append(const Prepared &other, qsizetype row) {
+    entries.append(other.entries.at(row));
+    ids.append(other.ids.at(row));
+    prints.append(other.prints.at(row));
+    idKeys.append(other.idKeys.at(row));
+}
+
 XMLList::Prepared XMLList::prepare(const QList<QDomElement> &entries) {
     Prepared prepared;
     prepared.entries = entries;

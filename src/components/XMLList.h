@@ -63,6 +63,8 @@ public:
         // Adds an entry with what is known of it, on a thread that may read it.
         void append(const QDomElement &entry);
         void append(const Prepared &more);
+        // Adds the entry `row` of `other` with what is known of it.
+        void append(const Prepared &other, qsizetype row);
         // The entries from `pos` on, `n` of them, with what is known of them.
         Prepared mid(qsizetype pos, qsizetype n) const {
             return {entries.mid(pos, n), ids.mid(pos, n), prints.mid(pos, n), idKeys.mid(pos, n)};

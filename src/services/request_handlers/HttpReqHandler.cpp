@@ -178,7 +178,8 @@ QByteArray HttpReqHandler::formBody(const FormFields &fields) {
 }
 
 bool HttpReqHandler::parseReply(const QByteArray &body, QDomDocument *document, QString *error,
-                                const ReplyPieces::EntryStep &eachEntry, int entryDepth) {
+                                const ReplyPieces::EntryStep &eachEntry, int entryDepth,
+                                const ReplyPieces::Recall &recall) {
     *document = QDomDocument();
     if (isBlank(body))
         return true;
@@ -193,6 +194,8 @@ bool HttpReqHandler::parseReply(const QByteArray &body, QDomDocument *document, 
     if (body.size() >= PIECES_FROM_BYTES) {
         reading.pieceBytes = qMax(qsizetype(4 * 1024), body.size() / (2 * ReplyPieces::workers()));
         reading.maxDepth = ReplyPieces::cutDepth(eachEntry, entryDepth);
+        if (recall && eachEntry)
+            reading.entryDepth = qBound(1, entryDepth, 2);
     }
     const ReplyScan scan = ReplyScan::of(body, &reading);
     QByteArray trimmed;
@@ -218,7 +221,8 @@ bool HttpReqHandler::parseReply(const QByteArray &body, QDomDocument *document, 
     // not well-formed leaves the whole to the ordinary parse, which tells why.
     bool stepped = false;
     if (!walkDocument && !reading.cuts.isEmpty())
-        stepped = ReplyPieces::parse(source, reading.cuts, document, eachEntry, entryDepth);
+        stepped = ReplyPieces::parse(source, reading.cuts, document, eachEntry, entryDepth,
+                                     reading.entries, recall);
     if (!stepped) {
         QString message;
         int line = 0;

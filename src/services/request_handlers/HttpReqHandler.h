@@ -22,11 +22,13 @@ using FaultHandler = std::function<void(const QString &description)>;
 // and, for a large reply, off the event thread: it must touch nothing else that the event thread
 // uses. `eachEntry` is given every entry (an element `entryDepth` levels below the root: 1 for
 // the root's children, 2 for theirs), perhaps on several workers at once, each entry alone (it
-// may read and change that entry's subtree only); `whole` then has the whole reply.
+// may read and change that entry's subtree only); `whole` then has the whole reply, but for the
+// entries `recall` knew, which `eachEntry` was told of in their place.
 struct ReplyPreparer {
     ReplyPieces::EntryStep eachEntry;
     std::function<void(QDomDocument &reply)> whole;
     int entryDepth = 1;
+    ReplyPieces::Recall recall;
 
     ReplyPreparer() = default;
     template <typename F,
@@ -34,10 +36,11 @@ struct ReplyPreparer {
     ReplyPreparer(F wholeStep) // NOLINT: a lambda for the whole reply is a preparer
         : whole(std::move(wholeStep)) {}
     ReplyPreparer(ReplyPieces::EntryStep entryStep, std::function<void(QDomDocument &)> wholeStep,
-                  int depth = 1)
+                  int depth = 1, ReplyPieces::Recall knownEntries = {})
         : eachEntry(std::move(entryStep))
         , whole(std::move(wholeStep))
-        , entryDepth(depth) {}
+        , entryDepth(depth)
+        , recall(std::move(knownEntries)) {}
     explicit operator bool() const { return eachEntry || whole; }
 };
 // What an observer of the exchange hears: each request when it is sent, and its outcome just
@@ -89,9 +92,11 @@ public:
     // is not well-formed XML or not acceptable. Comments and processing instructions are
     // dropped, text nodes trimmed, white-space-only text removed. `eachEntry`, when set, is given
     // every entry `entryDepth` levels below the root (a large reply is read in pieces on several
-    // workers).
+    // workers); with `recall`, entries it knows are left out of the pieces read and of the
+    // document (see ReplyPieces::Recall).
     static bool parseReply(const QByteArray &body, QDomDocument *document, QString *error,
-                           const ReplyPieces::EntryStep &eachEntry = {}, int entryDepth = 1);
+                           const ReplyPieces::EntryStep &eachEntry = {}, int entryDepth = 1,
+                           const ReplyPieces::Recall &recall = {});
     // Bodies this large or larger are read in pieces (when their form allows).
     static constexpr qint64 PIECES_FROM_BYTES = 24 * 1024;
 };

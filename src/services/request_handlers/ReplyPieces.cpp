@@ -1,6 +1,7 @@
 #include "ReplyPieces.h"
 
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -95,16 +96,46 @@ QByteArray tagName(const QByteArray &body, qsizetype begin, qsizetype end) {
 struct Piece {
     QByteArray text;
     int spine = 0; // elements open where the piece begins, the root included
+    // With a Recall: the piece's entries in order, the known ones left out of `text`.
+    bool recalling = false;
+    std::vector<ReplyPieces::EntryText> entries;
     QDomDocument document;
     bool parsed = false;
 };
+
+// The elements `depth` levels below the root, in document order.
+std::vector<QDomElement> entriesOf(const QDomDocument &document, int depth) {
+    std::vector<QDomElement> all;
+    ReplyPieces::forEachEntry(
+        document, depth,
+        [&all](QDomElement &entry, int, const ReplyPieces::EntryText &) { all.push_back(entry); },
+        0);
+    return all;
+}
 
 void read(Piece &piece, int index, const ReplyPieces::EntryStep &eachEntry, int entryDepth) {
     piece.parsed = piece.document.setContent(piece.text, true);
     piece.text = QByteArray();
     // Cut only where no entry is open: every entry of this piece is whole here.
-    if (piece.parsed && eachEntry)
+    if (!piece.parsed || !eachEntry)
+        return;
+    if (!piece.recalling) {
         ReplyPieces::forEachEntry(piece.document, entryDepth, eachEntry, index);
+        return;
+    }
+    // The entries read, and the known ones in their places between them.
+    std::vector<QDomElement> read = entriesOf(piece.document, entryDepth);
+    const auto unknown = std::count_if(piece.entries.cbegin(), piece.entries.cend(),
+                                       [](const ReplyPieces::EntryText &e) { return e.known < 0; });
+    if (qsizetype(read.size()) != qsizetype(unknown)) {
+        piece.parsed = false; // the scan and the parser disagree: the whole read settles it
+        return;
+    }
+    auto next = read.begin();
+    for (const ReplyPieces::EntryText &text : piece.entries) {
+        QDomElement known;
+        eachEntry(text.known < 0 ? *next++ : known, index, text);
+    }
 }
 
 // Moves every node from `from` on (the following siblings too) into `to`.
@@ -177,12 +208,12 @@ void forEachEntry(const QDomDocument &document, int depth, const EntryStep &step
     for (QDomElement child = root.firstChildElement(); !child.isNull();
          child = child.nextSiblingElement()) {
         if (depth <= 1) {
-            step(child, piece);
+            step(child, piece, {});
             continue;
         }
         for (QDomElement entry = child.firstChildElement(); !entry.isNull();
              entry = entry.nextSiblingElement())
-            step(entry, piece);
+            step(entry, piece, {});
     }
 }
 
@@ -191,16 +222,21 @@ int cutDepth(const EntryStep &eachEntry, int entryDepth) {
 }
 
 bool parse(const QByteArray &body, qsizetype pieceBytes, QDomDocument *document,
-           const EntryStep &eachEntry, int entryDepth) {
-    return parse(body, ReplyScan::cuts(body, pieceBytes, cutDepth(eachEntry, entryDepth)), document,
-                 eachEntry, entryDepth);
+           const EntryStep &eachEntry, int entryDepth, const Recall &recall) {
+    QList<ReplyScan::Entry> entries;
+    const QList<ReplyScan::Cut> cuts =
+        ReplyScan::cuts(body, pieceBytes, cutDepth(eachEntry, entryDepth),
+                        recall ? &entries : nullptr, qBound(1, entryDepth, 2));
+    return parse(body, cuts, document, eachEntry, entryDepth, entries, recall);
 }
 
 bool parse(const QByteArray &body, const QList<ReplyScan::Cut> &cuts, QDomDocument *document,
-           const EntryStep &eachEntry, int entryDepth) {
+           const EntryStep &eachEntry, int entryDepth, const QList<ReplyScan::Entry> &entries,
+           const Recall &recall) {
     entryDepth = qBound(1, entryDepth, 2);
     if (cuts.isEmpty())
         return false;
+    const bool recalling = recall && eachEntry;
 
     const auto openTags = [&body](const ReplyScan::Cut &cut) {
         QByteArray tags;
@@ -224,7 +260,29 @@ bool parse(const QByteArray &body, const QList<ReplyScan::Cut> &cuts, QDomDocume
             piece.text = openTags(cuts.at(qsizetype(i) - 1));
             piece.spine = int(cuts.at(qsizetype(i) - 1).open.size());
         }
-        piece.text += QByteArrayView(body).sliced(from, to - from);
+        const QByteArrayView all(body);
+        const auto &[rootBegin, rootEnd] = cuts.constFirst().open.constFirst();
+        const QByteArrayView root = all.sliced(rootBegin, rootEnd - rootBegin);
+        qsizetype copied = from;
+        if (recalling) {
+            // The known entries are left out; cuts never fall inside an entry.
+            piece.recalling = true;
+            auto entry = std::lower_bound(
+                entries.cbegin(), entries.cend(), from,
+                [](const ReplyScan::Entry &e, qsizetype at) { return e.begin < at; });
+            for (; entry != entries.cend() && entry->begin < to; ++entry) {
+                EntryText text{
+                    root, all.sliced(entry->parentBegin, entry->parentEnd - entry->parentBegin),
+                    all.sliced(entry->begin, entry->end - entry->begin)};
+                text.known = recall(text);
+                if (text.known >= 0) {
+                    piece.text += all.sliced(copied, entry->begin - copied);
+                    copied = entry->end;
+                }
+                piece.entries.push_back(text);
+            }
+        }
+        piece.text += all.sliced(copied, to - copied);
         if (i + 1 < pieces.size())
             piece.text += closeTags(cuts.at(qsizetype(i)));
     };

@@ -17,8 +17,8 @@ QPointer<ReplyQueue> s_queue;
 
 void parseInto(const QByteArray &body, const ReplyPreparer &prepare, QDomDocument *document,
                QString *error, bool *parsed) {
-    *parsed =
-        HttpReqHandler::parseReply(body, document, error, prepare.eachEntry, prepare.entryDepth);
+    *parsed = HttpReqHandler::parseReply(body, document, error, prepare.eachEntry,
+                                         prepare.entryDepth, prepare.recall);
     if (*parsed && prepare.whole)
         prepare.whole(*document);
 }

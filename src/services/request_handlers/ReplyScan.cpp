@@ -119,6 +119,9 @@ struct Cutting {
     qsizetype last = 0;
     QList<QPair<qsizetype, qsizetype>> open;
     QList<ReplyScan::Cut> cuts;
+    int entryDepth = 0;     // 0: entries not noted
+    ReplyScan::Entry entry; // the one open
+    QList<ReplyScan::Entry> entries;
 };
 
 // Walks the markup once. With `out`, also writes the body with trimmed text runs (only once a
@@ -185,6 +188,10 @@ bool walk(const QByteArray &body, ReplyScan *scan, QByteArray *out, bool *untrim
             if (!gt)
                 return false;
             --depth;
+            if (cutting && cutting->entryDepth > 0 && depth == cutting->entryDepth) {
+                cutting->entry.end = placed(gt + 1);
+                cutting->entries.append(cutting->entry);
+            }
             if (cutting && depth < cutting->maxDepth && !cutting->open.isEmpty())
                 cutting->open.removeLast();
             p = gt + 1;
@@ -239,6 +246,12 @@ bool walk(const QByteArray &body, ReplyScan *scan, QByteArray *out, bool *untrim
                     cutting->cuts.append({at, cutting->open});
                     cutting->last = at;
                 }
+                if (cutting->entryDepth > 0 && depth == cutting->entryDepth) {
+                    const auto &[parentBegin, parentEnd] = cutting->open.constLast();
+                    cutting->entry = {at, at + (q + 1 - p), parentBegin, parentEnd};
+                    if (q[-1] == '/')
+                        cutting->entries.append(cutting->entry);
+                }
                 if (q[-1] != '/' && depth < cutting->maxDepth)
                     cutting->open.append({at, at + (q + 1 - p)});
             }
@@ -259,23 +272,31 @@ ReplyScan ReplyScan::of(const QByteArray &body, Reading *reading) {
     Cutting cutting;
     cutting.pieceBytes = reading->pieceBytes;
     cutting.maxDepth = reading->maxDepth;
+    if (reading->entryDepth >= 1 && reading->entryDepth <= reading->maxDepth)
+        cutting.entryDepth = reading->entryDepth;
     bool untrimmable = false;
     reading->trimmed.clear();
     scan.exact = walk(body, &scan, &reading->trimmed, &untrimmable,
                       reading->pieceBytes > 0 ? &cutting : nullptr);
     const bool readable = scan.exact && !scan.markup && !untrimmable;
     reading->cuts = readable && reading->pieceBytes > 0 ? cutting.cuts : QList<Cut>();
+    reading->entries = reading->cuts.isEmpty() ? QList<Entry>() : cutting.entries;
     if (!readable)
         reading->trimmed.clear();
     return scan;
 }
 
-QList<ReplyScan::Cut> ReplyScan::cuts(const QByteArray &body, qsizetype pieceBytes, int maxDepth) {
+QList<ReplyScan::Cut> ReplyScan::cuts(const QByteArray &body, qsizetype pieceBytes, int maxDepth,
+                                      QList<Entry> *entries, int entryDepth) {
     ReplyScan scan;
     Cutting cutting;
     cutting.pieceBytes = pieceBytes;
     cutting.maxDepth = maxDepth;
+    if (entries && entryDepth >= 1 && entryDepth <= maxDepth)
+        cutting.entryDepth = entryDepth;
     if (!walk(body, &scan, nullptr, nullptr, &cutting) || scan.markup)
         return {};
+    if (entries)
+        *entries = cutting.entries;
     return cutting.cuts;
 }

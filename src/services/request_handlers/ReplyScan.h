@@ -24,7 +24,17 @@ struct ReplyScan {
     };
     // Cuts at least `pieceBytes` apart, at a nesting of at most `maxDepth` open elements; none
     // when the scan is not exact or the body holds markup inside the root.
-    static QList<Cut> cuts(const QByteArray &body, qsizetype pieceBytes, int maxDepth);
+    // Where an element `entryDepth` levels below the root stands: its own markup, from its start
+    // tag to the end of its end tag, and its parent's start tag (offsets into the body).
+    struct Entry {
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        qsizetype parentBegin = 0;
+        qsizetype parentEnd = 0;
+    };
+    // With `entries`, also the entries at `entryDepth` (1 or 2, at most `maxDepth`), in order.
+    static QList<Cut> cuts(const QByteArray &body, qsizetype pieceBytes, int maxDepth,
+                           QList<Entry> *entries = nullptr, int entryDepth = 0);
 
     // What the scan's walk also gathers for reading the body: its trimmed text and its cuts.
     struct Reading {
@@ -38,6 +48,10 @@ struct ReplyScan {
         // As cuts() gives them, into `trimmed` when that is set, else into the body; none when
         // the text needed trimming that is left to the parser.
         QList<Cut> cuts;
+        // With cuts and an entry depth (1 or 2, at most maxDepth): the entries, placed as the
+        // cuts are.
+        int entryDepth = 0;
+        QList<Entry> entries;
     };
     // The scan of `body`, and on the same walk what `reading` asks for.
     static ReplyScan of(const QByteArray &body, Reading *reading);

@@ -7,8 +7,39 @@
 #include <QHash>
 #include <QString>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
+
+// Entries of the last reply of a kind, known by their markup (see ReplyPieces::Recall), for
+// entries nothing changes in place: one that reads the same in the next reply is the same, and
+// is listed as it was instead of being read again. Made by the readers of one reply, then only
+// read.
+class KnownEntries {
+public:
+    // An entry read, with its markup, and what its list knows of it (`from`'s row `row`).
+    void add(const ReplyPieces::EntryText &text, const XMLList::Prepared &from, qsizetype row);
+    // An entry `earlier` knew (its index there), met again.
+    void add(const KnownEntries &earlier, int known);
+    void append(const KnownEntries &more);
+    // Makes the entries findable; an entry whose markup repeats in the reply is never found,
+    // and a repeat known by the same earlier entry is given a copy of its own.
+    void seal();
+    // Index of the entry with this markup, or -1.
+    int find(const ReplyPieces::EntryText &text) const;
+    const XMLList::Prepared &entries() const { return m_entries; }
+
+private:
+    static size_t hashOf(const ReplyPieces::EntryText &text);
+    bool sameMarkup(int index, const ReplyPieces::EntryText &text) const;
+
+    QByteArray m_root; // the root's start tag, the same for every entry of a reply
+    XMLList::Prepared m_entries;
+    QList<QByteArray> m_markup; // the parent's start tag, then the entry's own markup
+    QList<qsizetype> m_parentSize;
+    QList<size_t> m_hashes;
+    QMultiHash<size_t, int> m_index; // made by seal(); repeated markup left out
+};
 
 // What a reply's preparer left for its result handler. Written by the preparer alone, read by
 // the result handler once the reply is handed over.
@@ -26,6 +57,9 @@ struct HttpRespHandlers::Prepared {
     XMLList::Prepared transferred;
     // Each online entry's id as a number (the key of the chat timers and stored flags).
     QList<qint64> onlineKeys;
+    // The agents as this reply lists them, for the next reply's readers; none when it was read
+    // whole.
+    std::shared_ptr<const KnownEntries> knownAgents;
 };
 
 // What a preparer gathers where each piece of a reply is read (see ReplyPieces::EntryStep):

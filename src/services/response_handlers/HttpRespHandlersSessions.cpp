@@ -41,15 +41,32 @@ int groupOf(const QDomElement &entry) {
     return -1;
 }
 
-// A piece's User entries by group, prepared for their lists, and the chats' keys.
+// A piece's User entries by group, prepared for their lists, the chats' keys, and the agents
+// by their markup.
 struct UsersOfPiece {
     std::array<XMLList::Prepared, Groups> groups;
     QList<qint64> onlineKeys;
+    KnownEntries agents;
 };
 
-// Gives a User entry its group, unflagged when it is a chat in progress, prepared for its list.
-// Touches that entry alone, so it may run off the event thread.
-void addUser(QDomElement &entry, UsersOfPiece &piece) {
+// The agents of the last users reply read in pieces, known by their markup to the next one's
+// readers. Agents are only ever read (chats, which are flagged in place, are not kept): an agent
+// listed just as before is the entry already listed. Event thread only.
+std::shared_ptr<const KnownEntries> &knownAgents() {
+    static std::shared_ptr<const KnownEntries> known;
+    return known;
+}
+
+// Gives a User entry its group, unflagged when it is a chat in progress, prepared for its list;
+// an agent `known` knew by its markup as it was. Touches that entry alone, so it may run off the
+// event thread.
+void addUser(QDomElement &entry, const ReplyPieces::EntryText &text, UsersOfPiece &piece,
+             const KnownEntries *known) {
+    if (text.known >= 0 && known) {
+        piece.groups[Agents].append(known->entries(), text.known);
+        piece.agents.add(*known, text.known);
+        return;
+    }
     const int group = groupOf(entry);
     if (group < 0)
         return;
@@ -57,7 +74,10 @@ void addUser(QDomElement &entry, UsersOfPiece &piece) {
         setNewMsgArrived(entry, false);
         piece.onlineKeys.append(idNumber(entry));
     }
-    piece.groups[size_t(group)].append(entry);
+    XMLList::Prepared &listed = piece.groups[size_t(group)];
+    listed.append(entry);
+    if (group == Agents && !text.markup.isEmpty())
+        piece.agents.add(text, listed, listed.entries.size() - 1);
 }
 
 // The pieces' entries joined in order; what the pieces held is let go.
@@ -67,12 +87,22 @@ UsersOfPiece joined(ByPiece<UsersOfPiece> &pieces) {
         for (int g = 0; g < Groups; ++g)
             all.groups[size_t(g)].append(piece.groups[size_t(g)]);
         all.onlineKeys.append(piece.onlineKeys);
+        all.agents.append(piece.agents);
     }
     return all;
 }
 
 void setPrepared(UsersOfPiece &&all, HttpRespHandlers::Prepared *prepared) {
-    prepared->agents = std::move(all.groups[Agents]);
+    // Read in pieces, every agent came with its markup, in the same order.
+    KnownEntries &known = all.agents;
+    if (!known.entries().entries.isEmpty() &&
+        known.entries().entries.size() == all.groups[Agents].entries.size()) {
+        known.seal();
+        prepared->agents = known.entries();
+        prepared->knownAgents = std::make_shared<const KnownEntries>(std::move(known));
+    } else {
+        prepared->agents = std::move(all.groups[Agents]);
+    }
     prepared->waiting = std::move(all.groups[Waiting]);
     prepared->online = std::move(all.groups[Online]);
     prepared->transferred = std::move(all.groups[Transferred]);
@@ -85,7 +115,11 @@ void setPrepared(UsersOfPiece &&all, HttpRespHandlers::Prepared *prepared) {
 void prepareUsers(const QDomDocument &reply, HttpRespHandlers::Prepared *prepared) {
     UsersOfPiece all;
     ReplyPieces::forEachEntry(
-        reply, 2, [&all](QDomElement &entry, int) { addUser(entry, all); }, 0);
+        reply, 2,
+        [&all](QDomElement &entry, int, const ReplyPieces::EntryText &text) {
+            addUser(entry, text, all, nullptr);
+        },
+        0);
     setPrepared(std::move(all), prepared);
 }
 
@@ -112,13 +146,18 @@ ReplyPreparer HttpRespHandlers::usersPreparer() {
     m_prepared = std::make_shared<Prepared>();
     // Each User entry is unflagged (a chat in progress) and prepared for its list where its
     // piece of a large reply is read, on several workers: no second round once the pieces are
-    // in one document.
+    // in one document. Agents listed just as the last reply listed them are taken as they
+    // are, not read again.
     auto pieces = std::make_shared<ByPiece<UsersOfPiece>>();
-    return {[pieces](QDomElement &entry, int piece) { addUser(entry, pieces->of(piece)); },
+    std::shared_ptr<const KnownEntries> known = knownAgents();
+    return {[pieces, known](QDomElement &entry, int piece, const ReplyPieces::EntryText &text) {
+                addUser(entry, text, pieces->of(piece), known.get());
+            },
             [prepared = m_prepared, pieces](QDomDocument &) {
                 setPrepared(joined(*pieces), prepared.get());
             },
-            2};
+            2,
+            [known](const ReplyPieces::EntryText &text) { return known ? known->find(text) : -1; }};
 }
 
 void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
@@ -132,7 +171,9 @@ void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
         prepareUsers(reply, prepared.get());
     }
 
-    // 1-2. Agents and waiting requests.
+    // 1-2. Agents and waiting requests. The agents known before are let go first, so those
+    // gone from the list are freed with it, a few at a time.
+    knownAgents() = prepared->knownAgents;
     app->agentsXMLList()->setEntries(prepared->agents);
     app->waitingVisitorsXMLList()->setEntries(prepared->waiting);
 

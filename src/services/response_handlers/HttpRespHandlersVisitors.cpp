@@ -77,7 +77,8 @@ ReplyPreparer HttpRespHandlers::visitorsTrackingPreparer() {
     // Each entry is completed, and prepared for the list, where its piece of a large reply is
     // read, on several workers: no second round of work once the pieces are in one document.
     auto pieces = std::make_shared<ByPiece<XMLList::Prepared>>();
-    return {[prepared = m_prepared, pieces](QDomElement &entry, int piece) {
+    return {[prepared = m_prepared, pieces](QDomElement &entry, int piece,
+                                            const ReplyPieces::EntryText &) {
                 completeVisitor(entry, prepared->stateTexts);
                 if (VisitorsEntry::isNamed(entry, QStringLiteral("Visitor")))
                     pieces->of(piece).append(entry);
