@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 // Entries of the last reply of a kind, known by their markup (see ReplyPieces::Recall), for
 // entries nothing changes in place: one that reads the same in the next reply is the same, and
@@ -17,8 +18,8 @@
 // read.
 class KnownEntries {
 public:
-    // An entry read, with its markup, and what its list knows of it (`from`'s row `row`).
-    void add(const ReplyPieces::EntryText &text, const XMLList::Prepared &from, qsizetype row);
+    // An entry read, with its markup.
+    void add(const ReplyPieces::EntryText &text, const QDomElement &entry);
     // An entry `earlier` knew (its index there), met again.
     void add(const KnownEntries &earlier, int known);
     void append(const KnownEntries &more);
@@ -31,6 +32,7 @@ public:
 
 private:
     static size_t hashOf(const ReplyPieces::EntryText &text);
+    ReplyPieces::EntryText textOf(int index) const;
     bool sameMarkup(int index, const ReplyPieces::EntryText &text) const;
 
     QByteArray m_root; // the root's start tag, the same for every entry of a reply
@@ -38,7 +40,9 @@ private:
     QList<QByteArray> m_markup; // the parent's start tag, then the entry's own markup
     QList<qsizetype> m_parentSize;
     QList<size_t> m_hashes;
-    QMultiHash<size_t, int> m_index; // made by seal(); repeated markup left out
+    // Made by seal(): where each markup is found, and which repeat in the reply.
+    std::vector<int> m_slots;
+    std::vector<bool> m_repeated;
 };
 
 // What a reply's preparer left for its result handler. Written by the preparer alone, read by

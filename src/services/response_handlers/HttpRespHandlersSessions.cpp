@@ -41,8 +41,8 @@ int groupOf(const QDomElement &entry) {
     return -1;
 }
 
-// A piece's User entries by group, prepared for their lists, the chats' keys, and the agents
-// by their markup.
+// A piece's User entries by group, prepared for their lists, and the chats' keys; its agents
+// are gathered with their markup instead, when it was given.
 struct UsersOfPiece {
     std::array<XMLList::Prepared, Groups> groups;
     QList<qint64> onlineKeys;
@@ -63,7 +63,6 @@ std::shared_ptr<const KnownEntries> &knownAgents() {
 void addUser(QDomElement &entry, const ReplyPieces::EntryText &text, UsersOfPiece &piece,
              const KnownEntries *known) {
     if (text.known >= 0 && known) {
-        piece.groups[Agents].append(known->entries(), text.known);
         piece.agents.add(*known, text.known);
         return;
     }
@@ -74,10 +73,10 @@ void addUser(QDomElement &entry, const ReplyPieces::EntryText &text, UsersOfPiec
         setNewMsgArrived(entry, false);
         piece.onlineKeys.append(idNumber(entry));
     }
-    XMLList::Prepared &listed = piece.groups[size_t(group)];
-    listed.append(entry);
     if (group == Agents && !text.markup.isEmpty())
-        piece.agents.add(text, listed, listed.entries.size() - 1);
+        piece.agents.add(text, entry);
+    else
+        piece.groups[size_t(group)].append(entry);
 }
 
 // The pieces' entries joined in order; what the pieces held is let go.
@@ -93,10 +92,9 @@ UsersOfPiece joined(ByPiece<UsersOfPiece> &pieces) {
 }
 
 void setPrepared(UsersOfPiece &&all, HttpRespHandlers::Prepared *prepared) {
-    // Read in pieces, every agent came with its markup, in the same order.
+    // Read in pieces, every agent came with its markup; read whole, none did.
     KnownEntries &known = all.agents;
-    if (!known.entries().entries.isEmpty() &&
-        known.entries().entries.size() == all.groups[Agents].entries.size()) {
+    if (!known.entries().entries.isEmpty() && all.groups[Agents].entries.isEmpty()) {
         known.seal();
         prepared->agents = known.entries();
         prepared->knownAgents = std::make_shared<const KnownEntries>(std::move(known));

@@ -13,11 +13,10 @@ bool KnownEntries::sameMarkup(int index, const ReplyPieces::EntryText &text) con
            markup.first(parentSize) == text.parent && markup.sliced(parentSize) == text.markup;
 }
 
-void KnownEntries::add(const ReplyPieces::EntryText &text, const XMLList::Prepared &from,
-                       qsizetype row) {
+void KnownEntries::add(const ReplyPieces::EntryText &text, const QDomElement &entry) {
     if (m_root.isEmpty())
         m_root = text.root.toByteArray();
-    m_entries.append(from, row);
+    m_entries.append(entry);
     QByteArray markup;
     markup.reserve(text.parent.size() + text.markup.size());
     markup.append(text.parent);
@@ -46,35 +45,49 @@ void KnownEntries::append(const KnownEntries &more) {
 }
 
 void KnownEntries::seal() {
-    m_index.clear();
-    m_index.reserve(m_hashes.size());
-    // An entry listed twice could not be told from its twin: both are read again next time.
-    QSet<int> repeated;
+    // An open-addressed table of indexes + 1 (0: empty), at most half full: made in a few
+    // microseconds on the event thread, where a hash of nodes took a fifth of a millisecond.
+    qsizetype size = 16;
+    while (size < 2 * m_hashes.size())
+        size *= 2;
+    m_slots.assign(size_t(size), 0);
+    m_repeated.assign(size_t(m_hashes.size()), false);
+    const size_t mask = size_t(size) - 1;
     for (int i = 0; i < int(m_hashes.size()); ++i) {
-        const QByteArrayView parent = QByteArrayView(m_markup.at(i)).first(m_parentSize.at(i));
-        const ReplyPieces::EntryText text{m_root, parent,
-                                          QByteArrayView(m_markup.at(i)).sliced(parent.size())};
-        const int twin = find(text);
-        if (twin < 0) {
-            m_index.insert(m_hashes.at(i), i);
-            continue;
+        const ReplyPieces::EntryText text = textOf(i);
+        size_t slot = m_hashes.at(i) & mask;
+        for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
+            const int twin = m_slots[slot] - 1;
+            if (m_hashes.at(twin) != m_hashes.at(i) || !sameMarkup(twin, text))
+                continue;
+            // An entry listed twice could not be told from its twin: both are read again next
+            // time, and each listed entry gets an element of its own now.
+            m_repeated[size_t(twin)] = true;
+            m_repeated[size_t(i)] = true;
+            if (m_entries.entries.at(i) == m_entries.entries.at(twin))
+                m_entries.entries[i] = m_entries.entries.at(i).cloneNode(true).toElement();
+            break;
         }
-        repeated << twin << i;
-        // Both were known by the same markup: each listed entry gets an element of its own.
-        if (m_entries.entries.at(i) == m_entries.entries.at(twin))
-            m_entries.entries[i] = m_entries.entries.at(i).cloneNode(true).toElement();
+        if (m_slots[slot] == 0)
+            m_slots[slot] = i + 1;
     }
-    for (auto it = m_index.begin(); it != m_index.end();)
-        it = repeated.contains(it.value()) ? m_index.erase(it) : std::next(it);
+}
+
+ReplyPieces::EntryText KnownEntries::textOf(int index) const {
+    const QByteArrayView markup(m_markup.at(index));
+    const qsizetype parentSize = m_parentSize.at(index);
+    return {m_root, markup.first(parentSize), markup.sliced(parentSize)};
 }
 
 int KnownEntries::find(const ReplyPieces::EntryText &text) const {
-    if (m_index.isEmpty() || text.root != QByteArrayView(m_root))
+    if (m_slots.empty() || text.root != QByteArrayView(m_root))
         return -1;
     const size_t hash = hashOf(text);
-    for (auto it = m_index.constFind(hash); it != m_index.cend() && it.key() == hash; ++it) {
-        if (sameMarkup(it.value(), text))
-            return it.value();
+    const size_t mask = m_slots.size() - 1;
+    for (size_t slot = hash & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
+        const int index = m_slots[slot] - 1;
+        if (m_hashes.at(index) == hash && sameMarkup(index, text))
+            return m_repeated[size_t(index)] ? -1 : index;
     }
     return -1;
 }
