@@ -22,7 +22,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace Fuzz {
 
@@ -119,6 +121,44 @@ void checkPieces(const QByteArray &body) {
         fail(QStringLiteral("a reply read in pieces was taken though it is not well-formed"));
     if (pieces.toString(-1) != whole.toString(-1))
         fail(QStringLiteral("a reply read in pieces differs from the reply read whole"));
+
+    // With about half the entries known by their markup: those are left out of the document and
+    // told in their places, every other entry read as in the whole.
+    for (const int depth : {1, 2}) {
+        std::mutex mutex;
+        std::map<int, QList<bool>> knownByPiece;
+        const auto step = [&](QDomElement &entry, int piece, const ReplyPieces::EntryText &text) {
+            if ((text.known >= 0) == !entry.isNull())
+                fail(QStringLiteral("an entry was told both known and read, or neither"));
+            const std::lock_guard lock(mutex);
+            knownByPiece[piece].append(text.known >= 0);
+        };
+        const auto recall = [](const ReplyPieces::EntryText &text) {
+            return qHash(text.markup) % 2 == 1 ? 0 : -1;
+        };
+        QDomDocument partly;
+        if (!ReplyPieces::parse(body, 1, &partly, step, depth, recall))
+            continue;
+        QList<bool> known;
+        for (const auto &[piece, flags] : knownByPiece)
+            known.append(flags);
+        QDomDocument rest = whole.cloneNode(true).toDocument();
+        QList<QDomElement> entries;
+        ReplyPieces::forEachEntry(
+            rest, depth,
+            [&entries](QDomElement &entry, int, const ReplyPieces::EntryText &) {
+                entries.append(entry);
+            },
+            0);
+        if (known.size() != entries.size())
+            fail(QStringLiteral("a reply read in pieces with known entries missed an entry"));
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (known.at(i))
+                entries.at(i).parentNode().removeChild(entries.at(i));
+        }
+        if (partly.toString(-1) != rest.toString(-1))
+            fail(QStringLiteral("a reply read in pieces with known entries differs from the rest"));
+    }
 }
 
 void deliver(const QByteArray &body, const std::function<void(const QDomDocument &)> &result,
