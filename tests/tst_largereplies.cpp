@@ -268,9 +268,9 @@ private slots:
     }
 
     // An agent a large users poll lists just as the last one did is the entry already listed,
-    // not read again; one that changed or came is read, a repeat gets an element of its own;
-    // chats are always read (they are flagged in place). A root that changed (a namespace, say)
-    // may change what every entry means: nothing is taken as before.
+    // not read again; one that changed or came is read, and one listed twice is read the time
+    // after; chats are always read (they are flagged in place). A root that changed (a namespace,
+    // say) may change what every entry means: nothing is taken as before.
     void agentsListedAsBeforeAreKept_data() {
         QTest::addColumn<QByteArray>("root");
         QTest::addColumn<bool>("kept");
@@ -323,15 +323,13 @@ private slots:
         QCOMPARE(list->get(9).value(QStringLiteral("Status")).toString(), QStringLiteral("Away"));
         QCOMPARE(list->get(28).value(QStringLiteral("ID")).toString(), QStringLiteral("30"));
         QCOMPARE(list->get(29).value(QStringLiteral("ID")).toString(), QStringLiteral("30"));
-        QVERIFY(list->at(28) != list->at(29));
         QCOMPARE(list->get(1000).value(QStringLiteral("text")).toString(),
                  QStringLiteral("Agent 1001"));
         int same = 0;
         for (const QDomElement &entry : list->entries())
             same += before.contains(entry) ? 1 : 0;
-        // All but the changed agent, the second of the repeated one and the newcomer, when the
-        // root is the same.
-        QCOMPARE(same, kept ? 1001 - 3 : 0);
+        // All but the changed agent and the newcomer, when the root is the same.
+        QCOMPARE(same, kept ? 1001 - 2 : 0);
         QCOMPARE(list->at(0) == before.at(0), kept);
         QVERIFY(!before.contains(list->at(9)));
         for (const QDomElement &chat : online->entries())
@@ -339,6 +337,15 @@ private slots:
         // The rows kept as they were are not told changed: only agent 10's row is.
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 9);
+
+        // The agent listed twice could not be told from its twin: read again, one element each.
+        const QList<QDomElement> second = list->entries();
+        agents << agent(1002);
+        QVERIFY(poll(reply(root, agents), 1002));
+        QVERIFY(!second.contains(list->at(28)) && !second.contains(list->at(29)));
+        QVERIFY(list->at(28) != list->at(29));
+        QCOMPARE(list->get(29).value(QStringLiteral("ID")).toString(), QStringLiteral("30"));
+        QCOMPARE(list->at(9), second.at(9)); // the root is the same as the poll before's
     }
 
     // A flagged chat keeps its flag through a large users reply, and its row says so.

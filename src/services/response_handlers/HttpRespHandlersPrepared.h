@@ -23,8 +23,7 @@ public:
     // An entry `earlier` knew (its index there), met again.
     void add(const KnownEntries &earlier, int known);
     void append(const KnownEntries &more);
-    // Makes the entries findable; an entry whose markup repeats in the reply is never found,
-    // and a repeat known by the same earlier entry is given a copy of its own.
+    // Makes the entries findable; an entry whose markup repeats in the reply is never found.
     void seal();
     // Index of the entry with this markup, or -1.
     int find(const ReplyPieces::EntryText &text) const;

@@ -61,11 +61,10 @@ void KnownEntries::seal() {
             if (m_hashes.at(twin) != m_hashes.at(i) || !sameMarkup(twin, text))
                 continue;
             // An entry listed twice could not be told from its twin: both are read again next
-            // time, and each listed entry gets an element of its own now.
+            // time. (Known by the same earlier entry, the two rows share its element now, which
+            // is only ever read; a copy would keep a pointer to a document that may go first.)
             m_repeated[size_t(twin)] = true;
             m_repeated[size_t(i)] = true;
-            if (m_entries.entries.at(i) == m_entries.entries.at(twin))
-                m_entries.entries[i] = m_entries.entries.at(i).cloneNode(true).toElement();
             break;
         }
         if (m_slots[slot] == 0)
