@@ -11,6 +11,7 @@
 #include "TestEnv.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -109,6 +110,11 @@ private slots:
     void init() {
         TestEnv::resetSingletons();
         DBManager::getInstance()->setDatabaseDirectory(m_dataDir.path());
+        // The last test's portal has left the bus, and this connection has heard so: the bus
+        // sends the owner change before it answers the call that finds the name free. Heard
+        // only after the next portal is watched, it made that portal's signals look foreign.
+        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        QTRY_VERIFY(!bus->isServiceRegistered(kService).value());
     }
     void cleanup() { TestEnv::resetSingletons(); }
 
