@@ -143,13 +143,7 @@ void checkPieces(const QByteArray &body) {
         for (const auto &[piece, flags] : knownByPiece)
             known.append(flags);
         QDomDocument rest = whole.cloneNode(true).toDocument();
-        QList<QDomElement> entries;
-        ReplyPieces::forEachEntry(
-            rest, depth,
-            [&entries](QDomElement &entry, int, const ReplyPieces::EntryText &) {
-                entries.append(entry);
-            },
-            0);
+        const QList<QDomElement> entries = ReplyPieces::entriesOf(rest, depth);
         if (known.size() != entries.size())
             fail(QStringLiteral("a reply read in pieces with known entries missed an entry"));
         for (qsizetype i = 0; i < entries.size(); ++i) {

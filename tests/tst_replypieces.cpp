@@ -69,14 +69,6 @@ class TestReplyPieces : public QObject {
         return marked;
     }
 
-    // The elements `depth` levels below the root, in document order.
-    static QList<QDomElement> entriesOf(const QDomDocument &document, int depth) {
-        QList<QDomElement> all;
-        ReplyPieces::forEachEntry(
-            document, depth,
-            [&all](QDomElement &entry, int, const ReplyPieces::EntryText &) { all << entry; }, 0);
-        return all;
-    }
     // All an entry's markup says, as one text.
     static QByteArray joined(const ReplyPieces::EntryText &text) {
         return text.root.toByteArray() + text.parent.toByteArray() + text.markup.toByteArray();
@@ -197,7 +189,7 @@ private slots:
             return all;
         };
         for (const int depth : {1, 2}) {
-            const QList<QDomElement> wholeEntries = entriesOf(whole, depth);
+            const QList<QDomElement> wholeEntries = ReplyPieces::entriesOf(whole, depth);
             for (const qsizetype pieceBytes : {qsizetype(1), qsizetype(7), qsizetype(40)}) {
                 // First every entry read, its markup kept.
                 QDomDocument read;
@@ -213,7 +205,8 @@ private slots:
                     QDomDocument alone;
                     QVERIFY2(bool(alone.setContent(first.at(i).wrapped, true)),
                              first.at(i).wrapped.constData());
-                    QCOMPARE(shape(entriesOf(alone, depth).value(0)), shape(wholeEntries.at(i)));
+                    QCOMPARE(shape(ReplyPieces::entriesOf(alone, depth).value(0)),
+                             shape(wholeEntries.at(i)));
                     markup << first.at(i).markup;
                 }
 
@@ -232,7 +225,7 @@ private slots:
                     told << t.shapeOrIndex;
                 QStringList expected;
                 QDomDocument rest = whole.cloneNode(true).toDocument();
-                const QList<QDomElement> restEntries = entriesOf(rest, depth);
+                const QList<QDomElement> restEntries = ReplyPieces::entriesOf(rest, depth);
                 for (int i = 0; i < restEntries.size(); ++i) {
                     const int known = knownAs(markup.at(i));
                     expected << (known >= 0 ? QString::number(known) : shape(restEntries.at(i)));

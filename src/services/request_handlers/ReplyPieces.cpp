@@ -103,16 +103,6 @@ struct Piece {
     bool parsed = false;
 };
 
-// The elements `depth` levels below the root, in document order.
-std::vector<QDomElement> entriesOf(const QDomDocument &document, int depth) {
-    std::vector<QDomElement> all;
-    ReplyPieces::forEachEntry(
-        document, depth,
-        [&all](QDomElement &entry, int, const ReplyPieces::EntryText &) { all.push_back(entry); },
-        0);
-    return all;
-}
-
 void read(Piece &piece, int index, const ReplyPieces::EntryStep &eachEntry, int entryDepth) {
     piece.parsed = piece.document.setContent(piece.text, true);
     piece.text = QByteArray();
@@ -124,7 +114,7 @@ void read(Piece &piece, int index, const ReplyPieces::EntryStep &eachEntry, int 
         return;
     }
     // The entries read, and the known ones in their places between them.
-    std::vector<QDomElement> read = entriesOf(piece.document, entryDepth);
+    QList<QDomElement> read = ReplyPieces::entriesOf(piece.document, entryDepth);
     const auto unknown = std::count_if(piece.entries.cbegin(), piece.entries.cend(),
                                        [](const ReplyPieces::EntryText &e) { return e.known < 0; });
     if (qsizetype(read.size()) != qsizetype(unknown)) {
@@ -217,6 +207,14 @@ void forEachEntry(const QDomDocument &document, int depth, const EntryStep &step
     }
 }
 
+QList<QDomElement> entriesOf(const QDomDocument &document, int depth) {
+    QList<QDomElement> all;
+    forEachEntry(
+        document, depth, [&all](QDomElement &entry, int, const EntryText &) { all.append(entry); },
+        0);
+    return all;
+}
+
 int cutDepth(const EntryStep &eachEntry, int entryDepth) {
     return eachEntry ? qBound(1, entryDepth, 2) : 3;
 }
@@ -261,10 +259,10 @@ bool parse(const QByteArray &body, const QList<ReplyScan::Cut> &cuts, QDomDocume
             piece.spine = int(cuts.at(qsizetype(i) - 1).open.size());
         }
         const QByteArrayView all(body);
-        const auto &[rootBegin, rootEnd] = cuts.constFirst().open.constFirst();
-        const QByteArrayView root = all.sliced(rootBegin, rootEnd - rootBegin);
         qsizetype copied = from;
         if (recalling) {
+            const auto &[rootBegin, rootEnd] = cuts.constFirst().open.constFirst();
+            const QByteArrayView root = all.sliced(rootBegin, rootEnd - rootBegin);
             // The known entries are left out; cuts never fall inside an entry.
             piece.recalling = true;
             auto entry = std::lower_bound(

@@ -57,6 +57,8 @@ bool parse(const QByteArray &body, const QList<ReplyScan::Cut> &cuts, QDomDocume
 // Gives `step` every element `depth` (1 or 2) levels below the root of `document`, in document
 // order, as the piece `piece`.
 void forEachEntry(const QDomDocument &document, int depth, const EntryStep &step, int piece);
+// The elements `depth` (1 or 2) levels below the root of `document`, in document order.
+QList<QDomElement> entriesOf(const QDomDocument &document, int depth);
 
 // Pieces at most read at once.
 int workers();

@@ -122,6 +122,12 @@ struct Cutting {
     int entryDepth = 0;     // 0: entries not noted
     ReplyScan::Entry entry; // the one open
     QList<ReplyScan::Entry> entries;
+
+    // Entries are noted at a depth a cut may fall at, so each open one's parent is open too.
+    void noteEntriesAt(int depth) {
+        if (depth >= 1 && depth <= maxDepth)
+            entryDepth = depth;
+    }
 };
 
 // Walks the markup once. With `out`, also writes the body with trimmed text runs (only once a
@@ -272,8 +278,7 @@ ReplyScan ReplyScan::of(const QByteArray &body, Reading *reading) {
     Cutting cutting;
     cutting.pieceBytes = reading->pieceBytes;
     cutting.maxDepth = reading->maxDepth;
-    if (reading->entryDepth >= 1 && reading->entryDepth <= reading->maxDepth)
-        cutting.entryDepth = reading->entryDepth;
+    cutting.noteEntriesAt(reading->entryDepth);
     bool untrimmable = false;
     reading->trimmed.clear();
     scan.exact = walk(body, &scan, &reading->trimmed, &untrimmable,
@@ -292,8 +297,8 @@ QList<ReplyScan::Cut> ReplyScan::cuts(const QByteArray &body, qsizetype pieceByt
     Cutting cutting;
     cutting.pieceBytes = pieceBytes;
     cutting.maxDepth = maxDepth;
-    if (entries && entryDepth >= 1 && entryDepth <= maxDepth)
-        cutting.entryDepth = entryDepth;
+    if (entries)
+        cutting.noteEntriesAt(entryDepth);
     if (!walk(body, &scan, nullptr, nullptr, &cutting) || scan.markup)
         return {};
     if (entries)

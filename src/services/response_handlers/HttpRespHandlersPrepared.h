@@ -32,7 +32,7 @@ public:
 private:
     static size_t hashOf(const ReplyPieces::EntryText &text);
     ReplyPieces::EntryText textOf(int index) const;
-    bool sameMarkup(int index, const ReplyPieces::EntryText &text) const;
+    size_t slotOf(size_t hash, const ReplyPieces::EntryText &text) const;
 
     QByteArray m_root; // the root's start tag, the same for every entry of a reply
     XMLList::Prepared m_entries;

@@ -6,11 +6,18 @@ size_t KnownEntries::hashOf(const ReplyPieces::EntryText &text) {
     return qHash(text.markup, qHash(text.parent, size_t(0x6a09e667)));
 }
 
-bool KnownEntries::sameMarkup(int index, const ReplyPieces::EntryText &text) const {
-    const QByteArrayView markup(m_markup.at(index));
-    const qsizetype parentSize = m_parentSize.at(index);
-    return parentSize == text.parent.size() && markup.size() == parentSize + text.markup.size() &&
-           markup.first(parentSize) == text.parent && markup.sliced(parentSize) == text.markup;
+// The slot holding the entry with this markup, or the empty slot where it would go.
+size_t KnownEntries::slotOf(size_t hash, const ReplyPieces::EntryText &text) const {
+    const size_t mask = m_slots.size() - 1;
+    size_t slot = hash & mask;
+    for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
+        const int index = m_slots[slot] - 1;
+        const ReplyPieces::EntryText known = textOf(index);
+        if (m_hashes.at(index) == hash && known.parent == text.parent &&
+            known.markup == text.markup)
+            break;
+    }
+    return slot;
 }
 
 void KnownEntries::add(const ReplyPieces::EntryText &text, const QDomElement &entry) {
@@ -45,30 +52,24 @@ void KnownEntries::append(const KnownEntries &more) {
 }
 
 void KnownEntries::seal() {
-    // An open-addressed table of indexes + 1 (0: empty), at most half full: made in a few
-    // microseconds on the event thread, where a hash of nodes took a fifth of a millisecond.
+    // An open-addressed table of indexes + 1 (0: empty), at most half full: a few microseconds
+    // on the event thread, where a hash of nodes took a fifth of a millisecond.
     qsizetype size = 16;
     while (size < 2 * m_hashes.size())
         size *= 2;
     m_slots.assign(size_t(size), 0);
     m_repeated.assign(size_t(m_hashes.size()), false);
-    const size_t mask = size_t(size) - 1;
     for (int i = 0; i < int(m_hashes.size()); ++i) {
-        const ReplyPieces::EntryText text = textOf(i);
-        size_t slot = m_hashes.at(i) & mask;
-        for (; m_slots[slot] != 0; slot = (slot + 1) & mask) {
-            const int twin = m_slots[slot] - 1;
-            if (m_hashes.at(twin) != m_hashes.at(i) || !sameMarkup(twin, text))
-                continue;
-            // An entry listed twice could not be told from its twin: both are read again next
-            // time. (Known by the same earlier entry, the two rows share its element now, which
-            // is only ever read; a copy would keep a pointer to a document that may go first.)
-            m_repeated[size_t(twin)] = true;
-            m_repeated[size_t(i)] = true;
-            break;
-        }
-        if (m_slots[slot] == 0)
+        const size_t slot = slotOf(m_hashes.at(i), textOf(i));
+        if (m_slots[slot] == 0) {
             m_slots[slot] = i + 1;
+            continue;
+        }
+        // An entry listed twice could not be told from its twin: both are read again next
+        // time. (Known by the same earlier entry, the two rows share its element now, which is
+        // only ever read; a copy would keep a pointer to a document that may go first.)
+        m_repeated[size_t(m_slots[slot] - 1)] = true;
+        m_repeated[size_t(i)] = true;
     }
 }
 
@@ -81,12 +82,6 @@ ReplyPieces::EntryText KnownEntries::textOf(int index) const {
 int KnownEntries::find(const ReplyPieces::EntryText &text) const {
     if (m_slots.empty() || text.root != QByteArrayView(m_root))
         return -1;
-    const size_t hash = hashOf(text);
-    const size_t mask = m_slots.size() - 1;
-    for (size_t slot = hash & mask; m_slots[slot] != 0; slot = (slot + 1) & mask) {
-        const int index = m_slots[slot] - 1;
-        if (m_hashes.at(index) == hash && sameMarkup(index, text))
-            return m_repeated[size_t(index)] ? -1 : index;
-    }
-    return -1;
+    const int index = m_slots[slotOf(hashOf(text), text)] - 1;
+    return index >= 0 && !m_repeated[size_t(index)] ? index : -1;
 }
