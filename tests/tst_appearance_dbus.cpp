@@ -110,11 +110,13 @@ private slots:
     void init() {
         TestEnv::resetSingletons();
         DBManager::getInstance()->setDatabaseDirectory(m_dataDir.path());
-        // The last test's portal has left the bus, and this connection has heard so: the bus
-        // sends the owner change before it answers the call that finds the name free. Heard
-        // only after the next portal is watched, it made that portal's signals look foreign.
+        // The last test's portal has left the bus, and this connection has taken that in. The
+        // owner change comes before the answer that finds the name free, but the connection's
+        // own thread takes it in later still; taken in only after the next portal is watched, it
+        // made that portal's signals look foreign (the dark scheme never arrived).
         QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
         QTRY_VERIFY(!bus->isServiceRegistered(kService).value());
+        QTest::qWait(200);
     }
     void cleanup() { TestEnv::resetSingletons(); }
 
