@@ -24,7 +24,9 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <atomic>
+#include <limits>
 #include <malloc.h>
 #include <time.h>
 
@@ -133,7 +135,7 @@ Frame waitForFrame(QQuickWindow *window) {
     return {synced.load(), swapped.load()};
 }
 
-void timeHandling(benchmark::State &state, QQuickWindow *window,
+void timeHandling(benchmark::State &state, QQuickWindow *window, const QByteArray &body,
                   const std::function<void()> &handle) {
     recordDispatches();
     const qint64 start = now();
@@ -144,6 +146,20 @@ void timeHandling(benchmark::State &state, QQuickWindow *window,
     state.counters["handled_ms"] = double(handled - start) / 1e6;
     state.counters["drawn_ms"] = double(frame.swapped - start) / 1e6;
     trace(stopRecording(), start);
+
+    // The machine's speed drifts by half from minute to minute here, so the pass the handling
+    // is set against is timed in the same iteration, once the frame is out (before the handling
+    // it would leave the workers longer asleep): the fastest of three, as warm as a pass
+    // repeated on its own.
+    qint64 bare = std::numeric_limits<qint64>::max();
+    for (int pass = 0; pass < 3; ++pass) {
+        const qint64 begin = now();
+        benchmark::DoNotOptimize(barePass(body));
+        bare = std::min(bare, now() - begin);
+    }
+    benchmark::Counter &bareMs = state.counters["bare_ms"];
+    bareMs =
+        benchmark::Counter(bareMs.value + double(bare) / 1e6, benchmark::Counter::kAvgIterations);
 }
 
 bool spinUntil(const std::function<bool()> &done, int limitMs) {

@@ -44,7 +44,7 @@ void UsersReplyHandled(benchmark::State &state) {
     for (auto _ : state) {
         const QByteArray body = ReplyFactory::usersReply(kAgents, kChats, ++generation);
         Harness::spinUntil([] { return XMLList::pendingReleases() == 0; });
-        Harness::timeHandling(state, console.window, [&body] { handleUsersReply(body); });
+        Harness::timeHandling(state, console.window, body, [&body] { handleUsersReply(body); });
     }
 }
 

@@ -48,7 +48,7 @@ void VisitorsReplyHandled(benchmark::State &state) {
     for (auto _ : state) {
         const QByteArray body = ReplyFactory::visitorsReply(visitors, ++generation);
         settle();
-        Harness::timeHandling(state, console.window, [&body] { handleVisitorsReply(body); });
+        Harness::timeHandling(state, console.window, body, [&body] { handleVisitorsReply(body); });
     }
 }
 
