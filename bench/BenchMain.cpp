@@ -145,7 +145,7 @@ void printTable() {
         {"chat history: 10,000th line vs 100th line", "ms", bench("ChatLineAppended/10000"),
          bench("ChatLineAppended/100"), Goal::AtMost, 1.5},
         {"start-up to first frame of sign-in vs bare window with a label", "ms",
-         bench("StartUpConsole"), bench("StartUpBareWindow"), Goal::AtMost, 1.5},
+         bench("StartUpConsole"), bench("StartUpConsole", "bare_ms"), Goal::AtMost, 1.5},
         {"memory per visitor entry vs its reply text", "B",
          bench("VisitorEntryMemory", "bytes_per_entry"),
          bench("VisitorEntryMemory", "reply_bytes_per_entry"), Goal::Report, 0},

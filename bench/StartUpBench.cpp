@@ -31,8 +31,26 @@ void startUp(benchmark::State &state, const QString &what) {
         state.SetIterationTime(startOnce(what));
 }
 
+// The console's starts, each beside a start of the bare window in the same iteration (counter
+// bare_ms), the two taken in turns: the machine's speed drifts from minute to minute here, and
+// a bare window timed in its own benchmark could meet a faster or slower minute.
 void StartUpConsole(benchmark::State &state) {
-    startUp(state, QStringLiteral("console"));
+    const QString console = QStringLiteral("console");
+    const QString bare = QStringLiteral("bare");
+    startOnce(console);
+    startOnce(bare);
+    double bareSeconds = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        const bool bareFirst = turn++ % 2 == 1;
+        if (bareFirst)
+            bareSeconds += startOnce(bare);
+        state.SetIterationTime(startOnce(console));
+        if (!bareFirst)
+            bareSeconds += startOnce(bare);
+    }
+    state.counters["bare_ms"] =
+        benchmark::Counter(bareSeconds * 1000, benchmark::Counter::kAvgIterations);
 }
 void StartUpBareWindow(benchmark::State &state) {
     startUp(state, QStringLiteral("bare"));
@@ -40,5 +58,5 @@ void StartUpBareWindow(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(StartUpConsole)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StartUpConsole)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(StartUpBareWindow)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
