@@ -149,10 +149,10 @@ void timeHandling(benchmark::State &state, QQuickWindow *window, const QByteArra
 
     // The machine's speed drifts by half from minute to minute here, so the pass the handling
     // is set against is timed in the same iteration, once the frame is out (before the handling
-    // it would leave the workers longer asleep): the fastest of three, as warm as a pass
-    // repeated on its own.
+    // it would leave the workers longer asleep): the fastest of five, which comes out a few per
+    // cent under the average of a pass repeated on its own.
     qint64 bare = std::numeric_limits<qint64>::max();
-    for (int pass = 0; pass < 3; ++pass) {
+    for (int pass = 0; pass < 5; ++pass) {
         const qint64 begin = now();
         benchmark::DoNotOptimize(barePass(body));
         bare = std::min(bare, now() - begin);
