@@ -60,7 +60,7 @@ Frame waitForFrame(QQuickWindow *window);
 // One iteration of a handling figure: `handle` hands the reply `body` over; the time runs from
 // then until the window's next frame has taken the change in (counters: handled_ms when `handle`
 // returned, drawn_ms when the frame was shown, bare_ms the bare reader pass over `body` timed
-// just before, on average). With BENCH_TRACE, the dispatches on the way are printed.
+// once the frame is out, on average). With BENCH_TRACE, the dispatches on the way are printed.
 void timeHandling(benchmark::State &state, QQuickWindow *window, const QByteArray &body,
                   const std::function<void()> &handle);
 // Runs the event loop until `done` holds (or a generous safety limit passes).
