@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QString>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -70,8 +71,15 @@ struct HttpRespHandlers::Prepared {
 template <typename T> class ByPiece {
 public:
     T &of(int piece) {
+        // A piece's entries come one after another on one thread: its reader takes the lock
+        // once per piece, not once per entry (eight readers at once queued on it).
+        thread_local Last last;
+        if (last.serial == m_serial && last.piece == piece)
+            return *static_cast<T *>(last.slot);
         const std::lock_guard lock(m_mutex);
-        return m_byPiece[piece]; // a map's elements stay where they are
+        T &slot = m_byPiece[piece]; // a map's elements stay where they are
+        last = {m_serial, piece, &slot};
+        return slot;
     }
     // Every piece's, in the pieces' order, let go here; once the readers are done. When the
     // reply was read whole (its pieces failed), only what the whole read gave.
@@ -86,6 +94,18 @@ public:
     }
 
 private:
+    struct Last {
+        quint64 serial = 0;
+        int piece = 0;
+        void *slot = nullptr;
+    };
+    static quint64 nextSerial() {
+        static std::atomic<quint64> serial{0};
+        return ++serial;
+    }
+
+    // Tells this gathering from any other, earlier or later, at the same address.
+    const quint64 m_serial = nextSerial();
     std::mutex m_mutex;
     std::map<int, T> m_byPiece; // guarded
 };
