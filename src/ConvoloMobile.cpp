@@ -244,14 +244,8 @@ bool ConvoloMobile::backButtonShown() const {
 }
 
 void ConvoloMobile::onlineVisitorsListChangeHandler() {
-    bool flagged = false;
-    for (const QDomElement &entry : m_onlineVisitorsXMLList->entries()) {
-        if (SessionEntry::newMsgArrived(entry)) {
-            flagged = true;
-            break;
-        }
-    }
-    setNewMsgArrivedIconVisibilityFlag(flagged);
+    setNewMsgArrivedIconVisibilityFlag(
+        SessionEntry::flagsOf(m_onlineVisitorsXMLList).contains(true));
 }
 
 void ConvoloMobile::backBtnClickHandler() {

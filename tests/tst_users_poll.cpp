@@ -336,6 +336,31 @@ private slots:
         QCOMPARE(f.online()->get(0).value("newMsgArrived").toString(), QStringLiteral("false"));
     }
 
+    // What is worked out once from a list's flags follows every change of the list, and every
+    // flag raised or lowered, even one the list was not told of.
+    void listFlagsFollowEveryChange() {
+        f.usersReply(f.usersXml({"12:Bob", "13:Eve"}, {"20:Wes"}));
+        XMLList *waiting = f.app()->waitingVisitorsXMLList();
+        QCOMPARE(SessionEntry::flagsOf(waiting), QList<bool>{false});
+        QCOMPARE(SessionEntry::flagsOf(f.online()), (QList<bool>{false, false}));
+
+        SessionEntry::setNewMsgArrived(f.online()->at(1), true);
+        QCOMPARE(SessionEntry::flagsOf(f.online()), (QList<bool>{false, true}));
+
+        QDomElement first = f.online()->at(0);
+        first.firstChildElement(QStringLiteral("newMsgArrived")).firstChild().setNodeValue("true");
+        f.online()->entryChanged(first);
+        QCOMPARE(SessionEntry::flagsOf(waiting), QList<bool>{false});
+        QCOMPARE(SessionEntry::flagsOf(f.online()), (QList<bool>{true, true}));
+
+        // The next reply carries both over, and drops the chat that is gone.
+        f.usersReply(f.usersXml({"13:Eve", "14:Max"}));
+        QCOMPARE(f.flags(), (QStringList{"13=true", "14=false"}));
+        QCOMPARE(SessionEntry::flagsOf(f.online()), (QList<bool>{true, false}));
+        f.online()->removeAt(0);
+        QCOMPARE(SessionEntry::flagsOf(f.online()), QList<bool>{false});
+    }
+
     // The marker is the first child element of that local name, whatever its prefix; another
     // node so named is not it, and raising the marker finds or adds it so.
     void flagLookup_data() {

@@ -148,12 +148,13 @@ void AlertCenter::onlineListChanged() {
     QList<QDomElement> newlyFlagged;
     const XMLList *online = m_app->onlineVisitorsXMLList();
     const QList<QDomElement> &entries = online->entries();
+    const QList<bool> flags = SessionEntry::flagsOf(online);
     for (int row = 0; row < entries.size(); ++row) {
         const QDomElement &entry = entries.at(row);
         const QString id = online->idAt(row);
         if (id.isEmpty())
             continue;
-        const bool flagged = SessionEntry::newMsgArrived(entry);
+        const bool flagged = flags.at(row);
         const bool before = now.value(id, false);
         now[id] = before || flagged;
         if (flagged && !before && !m_onlineFlags.value(id, false))

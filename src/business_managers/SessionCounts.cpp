@@ -10,12 +10,7 @@
 
 namespace {
 int flaggedEntries(const XMLList *list) {
-    int n = 0;
-    for (const QDomElement &entry : list->entries()) {
-        if (SessionEntry::newMsgArrived(entry))
-            ++n;
-    }
-    return n;
+    return int(SessionEntry::flagsOf(list).count(true));
 }
 } // namespace
 

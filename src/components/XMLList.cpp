@@ -40,6 +40,12 @@ QHash<int, QByteArray> XMLList::roleNames() const {
             {RevisionRole, "revision"}};
 }
 
+void XMLList::announceChange() {
+    static quint64 serial = 0; // lists live on the event thread
+    m_changes = ++serial;
+    emit listChanged();
+}
+
 int XMLList::nextRevision() {
     // Wraps long before overflow; a row only needs a value other than its last.
     m_nextRevision = m_nextRevision == std::numeric_limits<int>::max() ? 1 : m_nextRevision + 1;
@@ -429,14 +435,14 @@ void XMLList::setEntries(const Prepared &prepared) {
     if (count() != oldCount)
         emit countChanged();
     if (changed)
-        emit listChanged();
+        announceChange();
 }
 
 void XMLList::append(const QDomElement &entry) {
     const QString id = idOf(entry);
     addRows(count(), {entry}, {id}, {0}, {idKey(id)});
     emit countChanged();
-    emit listChanged();
+    announceChange();
 }
 
 void XMLList::removeAt(int row) {
@@ -445,7 +451,7 @@ void XMLList::removeAt(int row) {
     dropRows(row, row);
     scheduleReleases();
     emit countChanged();
-    emit listChanged();
+    announceChange();
 }
 
 bool XMLList::remove(const QDomElement &entry) {
@@ -467,7 +473,7 @@ void XMLList::clear() {
     endResetModel();
     scheduleReleases();
     emit countChanged();
-    emit listChanged();
+    announceChange();
 }
 
 void XMLList::entryChanged(const QDomElement &entry) {
@@ -481,7 +487,7 @@ void XMLList::entryChanged(const QDomElement &entry) {
         const QModelIndex idx = index(row);
         emit dataChanged(idx, idx);
     }
-    emit listChanged();
+    announceChange();
 }
 
 QString XMLList::ownText(const QDomElement &element) {

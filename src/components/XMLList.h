@@ -95,6 +95,9 @@ public:
 
     // Replaced entries not let go yet (all lists together).
     static int pendingReleases();
+    // A number that changes at every listChanged(), never the same for two lists or two
+    // changes: what was worked out from a list's entries holds while it stays.
+    quint64 changes() const { return m_changes; }
 
 signals:
     void countChanged();
@@ -106,6 +109,7 @@ private:
                  const QList<quint64> &prints, const QList<size_t> &keys);
     void dropRows(int first, int last);
     int nextRevision();
+    void announceChange();
 
     // What the list knows of each row beside its entry, kept in step with m_entries.
     struct RowFacts {
@@ -118,4 +122,5 @@ private:
     QList<QDomElement> m_entries;
     QList<RowFacts> m_rows;
     int m_nextRevision = 0;
+    quint64 m_changes = 0;
 };

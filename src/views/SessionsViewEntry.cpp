@@ -2,6 +2,7 @@
 
 #include "XMLList.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace SessionEntry {
@@ -71,7 +72,12 @@ bool newMsgArrived(const QDomElement &entry) {
     return !flag.isNull() && XMLList::ownText(flag) == QLatin1String("true");
 }
 
-bool setNewMsgArrived(QDomElement entry, bool arrived) {
+namespace {
+// Flags set on entries a list may hold: what was worked out from a list's flags holds while
+// this stays.
+std::atomic<quint64> s_flagWrites{0};
+
+bool writeFlag(QDomElement entry, bool arrived) {
     if (entry.isNull())
         return false;
     const QString text = arrived ? QStringLiteral("true") : QStringLiteral("false");
@@ -87,6 +93,34 @@ bool setNewMsgArrived(QDomElement entry, bool arrived) {
         flag.removeChild(flag.firstChild());
     flag.appendChild(doc.createTextNode(text));
     return true;
+}
+} // namespace
+
+bool setNewMsgArrived(QDomElement entry, bool arrived) {
+    s_flagWrites.fetch_add(1, std::memory_order_relaxed);
+    return writeFlag(entry, arrived);
+}
+
+void unflagUnlisted(QDomElement entry) {
+    writeFlag(entry, false);
+}
+
+const QList<bool> &flagsOf(const XMLList *list) {
+    static struct {
+        quint64 changes = 0;
+        quint64 writes = 0;
+        QList<bool> flags;
+    } memo;
+    const quint64 writes = s_flagWrites.load(std::memory_order_relaxed);
+    if (memo.changes != list->changes() || memo.writes != writes) {
+        memo.flags.clear();
+        memo.flags.reserve(list->count());
+        for (const QDomElement &entry : list->entries())
+            memo.flags.append(newMsgArrived(entry));
+        memo.changes = list->changes();
+        memo.writes = writes;
+    }
+    return memo.flags;
 }
 
 bool sameContent(const QDomNode &a, const QDomNode &b) {

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+class XMLList;
+
 // Small helpers over session entries (the `User` elements of the users reply).
 namespace SessionEntry {
 // An element's name without any namespace prefix, whether or not the reply was parsed with
@@ -28,6 +30,12 @@ bool newMsgArrived(const QDomElement &entry);
 // Sets the newMsgArrived child ("true" / "false"), adding it when missing. True when the text
 // really changed.
 bool setNewMsgArrived(QDomElement entry, bool arrived);
+// The same, unflagged, for an entry no list holds yet; on any thread that may change it.
+void unflagUnlisted(QDomElement entry);
+// Whether each row of `list` is flagged (newMsgArrived()), row by row. Worked out once per
+// change of the list (and per flag set by setNewMsgArrived() meanwhile), where a users reply had
+// every observer of the chats walk every chat's children again. Event thread only.
+const QList<bool> &flagsOf(const XMLList *list);
 
 // Same name, attributes, text and children, compared in depth.
 bool sameContent(const QDomNode &a, const QDomNode &b);

@@ -70,7 +70,7 @@ void addUser(QDomElement &entry, const ReplyPieces::EntryText &text, UsersOfPiec
     if (group < 0)
         return;
     if (group == Online) {
-        setNewMsgArrived(entry, false);
+        unflagUnlisted(entry);
         piece.onlineKeys.append(idNumber(entry));
     }
     if (group == Agents && !text.markup.isEmpty())
@@ -185,9 +185,12 @@ void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
     // Made at the first flagged chat: most polls have none.
     QMultiHash<QString, int> incomingById;
     bool carried = false;
-    for (const QDomElement &previous : online->entries()) {
-        if (!newMsgArrived(previous))
+    const QList<bool> flagged = flagsOf(online); // as the list's observers last saw them
+    const QList<QDomElement> &previousEntries = online->entries();
+    for (qsizetype row = 0; row < previousEntries.size(); ++row) {
+        if (!flagged.at(row))
             continue;
+        const QDomElement &previous = previousEntries.at(row);
         if (incomingById.isEmpty()) {
             for (int i = 0; i < incoming.ids.size(); ++i)
                 incomingById.insert(incoming.ids.at(i), i);
