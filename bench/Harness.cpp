@@ -137,7 +137,11 @@ Frame waitForFrame(QQuickWindow *window) {
 
 void timeHandling(benchmark::State &state, QQuickWindow *window, const QByteArray &body,
                   const std::function<void()> &handle) {
-    recordDispatches();
+    // The events are timed only for a trace: the probe's two clock reads per event would be
+    // counted in the handling.
+    static const bool tracing = qEnvironmentVariableIsSet("BENCH_TRACE");
+    if (tracing)
+        recordDispatches();
     const qint64 start = now();
     handle();
     const qint64 handled = now();
@@ -145,7 +149,8 @@ void timeHandling(benchmark::State &state, QQuickWindow *window, const QByteArra
     state.SetIterationTime(double(frame.synced - start) / 1e9);
     state.counters["handled_ms"] = double(handled - start) / 1e6;
     state.counters["drawn_ms"] = double(frame.swapped - start) / 1e6;
-    trace(stopRecording(), start);
+    if (tracing)
+        trace(stopRecording(), start);
 
     // The machine's speed drifts by half from minute to minute here, so the pass the handling
     // is set against is timed in the same iteration, once the frame is out (before the handling
