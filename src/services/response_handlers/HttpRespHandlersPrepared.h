@@ -84,6 +84,7 @@ public:
     // Every piece's, in the pieces' order, let go here; once the readers are done. When the
     // reply was read whole (its pieces failed), only what the whole read gave.
     std::map<int, T> take() {
+        m_serial = nextSerial(); // no reader's remembered slot outlives what it pointed into
         std::map<int, T> all = std::exchange(m_byPiece, {});
         if (auto whole = all.find(ReplyPieces::WHOLE); whole != all.end()) {
             std::map<int, T> read;
@@ -105,7 +106,7 @@ private:
     }
 
     // Tells this gathering from any other, earlier or later, at the same address.
-    const quint64 m_serial = nextSerial();
+    std::atomic<quint64> m_serial{nextSerial()};
     std::mutex m_mutex;
     std::map<int, T> m_byPiece; // guarded
 };
