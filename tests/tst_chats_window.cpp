@@ -52,7 +52,7 @@ class TestChatsWindow : public QObject {
         if (!view)
             return nullptr;
         for (QQuickItem *item : visibleItems(view)) {
-            if (!item->objectName().contains(QLatin1String("Row_")))
+            if (!item->objectName().contains(QLatin1String("Row")))
                 continue;
             QQuickItem *text = find(QStringLiteral("rowLabel"), item);
             if (text && text->property("text").toString() == label)
@@ -112,7 +112,7 @@ class TestChatsWindow : public QObject {
     }
     // The rows of a list, those put away by the list included.
     static void rowItems(QQuickItem *item, QList<QQuickItem *> &out) {
-        if (item->objectName().contains(QLatin1String("Row_")))
+        if (item->objectName().contains(QLatin1String("Row")))
             out << item;
         for (QQuickItem *child : item->childItems())
             rowItems(child, out);
@@ -125,7 +125,7 @@ class TestChatsWindow : public QObject {
             return -1;
         int shown = 0;
         for (QQuickItem *item : visibleItems(view)) {
-            if (!item->objectName().contains(QLatin1String("Row_")))
+            if (!item->objectName().contains(QLatin1String("Row")))
                 continue;
             const int index = item->property("index").toInt();
             QQuickItem *label = find(QStringLiteral("rowLabel"), item);

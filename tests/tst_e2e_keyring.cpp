@@ -71,8 +71,7 @@ class TestEndToEnd : public QObject {
         std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
             if (!item->isVisible())
                 return;
-            if (item->objectName().contains(QLatin1String("Row_")) ||
-                item->objectName() == QLatin1String("visitorRow"))
+            if (item->objectName().contains(QLatin1String("Row")))
                 out << item;
             for (QQuickItem *child : item->childItems())
                 walk(child);

@@ -13,7 +13,7 @@ ItemDelegate {
     // accessibility tree, until the list takes it again.
     property bool pooled: false
 
-    objectName: "waitingRow_" + index
+    objectName: "waitingRow"
     width: ListView.view ? ListView.view.width : implicitWidth
     visible: !pooled
     highlighted: ListView.isCurrentItem
