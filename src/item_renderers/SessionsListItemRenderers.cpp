@@ -34,6 +34,11 @@ void SessionsListItemRenderer::setRow(int row) {
         return;
     m_row = row;
     emit rowChanged();
+    // Rows removed or added above move every row below: the entry shown is still the one read.
+    const XMLList *list = m_listView ? m_listView->list() : nullptr;
+    if (m_shown && !m_stale && list && list == m_readList && m_readRevision != 0 &&
+        list->revisionAt(row) == m_readRevision)
+        return;
     refill();
 }
 
@@ -66,6 +71,8 @@ void SessionsListItemRenderer::readEntry() {
     const XMLList *list = m_listView ? m_listView->list() : nullptr;
     if (!list || m_row < 0 || m_row >= list->count())
         return;
+    m_readList = list;
+    m_readRevision = list->revisionAt(m_row);
     const QDomElement entry = list->at(m_row);
     // One walk over the children: the entry's own text, and the first newMsgArrived child
     // (named as the list's fields name children), which an attribute of that name overrides.

@@ -61,6 +61,10 @@ private:
     int m_revision = 0;
     bool m_shown = true;
     bool m_stale = false;
+    // The list and revision of the entry last read: rows removed or added above move this one
+    // to another index, with the same entry.
+    const XMLList *m_readList = nullptr;
+    int m_readRevision = 0;
     QString m_label;
     bool m_newMsgArrived = false;
 };
