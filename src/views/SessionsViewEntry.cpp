@@ -97,8 +97,10 @@ bool writeFlag(QDomElement entry, bool arrived) {
 } // namespace
 
 bool setNewMsgArrived(QDomElement entry, bool arrived) {
+    if (!writeFlag(entry, arrived))
+        return false;
     s_flagWrites.fetch_add(1, std::memory_order_relaxed);
-    return writeFlag(entry, arrived);
+    return true;
 }
 
 void unflagUnlisted(QDomElement entry) {
