@@ -234,6 +234,8 @@ private slots:
         QTest::newRow("language alone") << "pt";
         QTest::newRow("longer name of a known locale") << "pt_BR_old";
         QTest::newRow("file name") << "pt_BR.qm";
+        QTest::newRow("path") << "../es_ES";
+        QTest::newRow("country in small letters") << "es_es";
         QTest::newRow("empty") << "";
     }
     void noOtherLanguageStandsIn() {

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QQmlEngine>
-#include <QRegularExpression>
 
 namespace {
 // Keys that code passes to getString. lupdate reads the English text from the comment above
@@ -213,9 +212,23 @@ const char *const kCaptions[] = {
 // clang-format on
 
 // A locale is a language and a country, e.g. "pt_BR"; anything else names no text file.
+// Checked by hand: a pattern is compiled to machine code at its first use, at start-up, and
+// mapping that code waits for the libraries other threads are loading then.
 bool isLocaleName(const QString &locale) {
-    static const QRegularExpression pattern(QStringLiteral("^[a-z]{2,3}_[A-Z]{2}$"));
-    return pattern.match(locale).hasMatch();
+    const auto within = [](QChar c, char first, char last) {
+        return c.unicode() >= uchar(first) && c.unicode() <= uchar(last);
+    };
+    const qsizetype language = locale.indexOf(QLatin1Char('_'));
+    if (language < 2 || language > 3 || locale.size() != language + 3)
+        return false;
+    for (qsizetype i = 0; i < locale.size(); ++i) {
+        const bool ok = i < language    ? within(locale[i], 'a', 'z')
+                        : i == language ? true
+                                        : within(locale[i], 'A', 'Z');
+        if (!ok)
+            return false;
+    }
+    return true;
 }
 } // namespace
 
