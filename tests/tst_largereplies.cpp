@@ -267,26 +267,28 @@ private slots:
         QVERIFY(chatting != text("VISITOR_TRACKING_STATE_CHATTING"));
     }
 
-    // An agent a large users poll lists just as the last one did is the entry already listed,
-    // not read again; one that changed or came is read, and one listed twice is read the time
-    // after; chats are always read (they are flagged in place). A root that changed (a namespace,
-    // say) may change what every entry means: nothing is taken as before.
-    void agentsListedAsBeforeAreKept_data() {
+    // An agent or a chat a large users poll lists just as the last one did is the entry already
+    // listed, not read again; one that changed or came is read, and one listed twice is read the
+    // time after. A root that changed (a namespace, say) may change what every entry means:
+    // nothing is taken as before.
+    void usersListedAsBeforeAreKept_data() {
         QTest::addColumn<QByteArray>("root");
         QTest::addColumn<bool>("kept");
         QTest::newRow("same root") << QByteArray("<Users>") << true;
         QTest::newRow("root changed") << QByteArray("<Users xmlns:c=\"urn:chat\">") << false;
     }
-    void agentsListedAsBeforeAreKept() {
+    void usersListedAsBeforeAreKept() {
         QFETCH(QByteArray, root);
         QFETCH(bool, kept);
-        const auto reply = [](const QByteArray &rootTag, const QList<QByteArray> &agents) {
+        const auto reply = [](const QByteArray &rootTag, const QList<QByteArray> &agents,
+                              const char *secondChat = "en") {
             QByteArray body = rootTag + "<Staff>";
             for (const QByteArray &agent : agents)
                 body += agent;
             body += "</Staff><Online>";
             for (int id = 1; id <= 3; ++id)
-                body += "<User ID=\"" + QByteArray::number(id) + "\"><language>en</language>Chat " +
+                body += "<User ID=\"" + QByteArray::number(id) + "\"><language>" +
+                        (id == 2 ? secondChat : "en") + "</language>Chat " +
                         QByteArray::number(id) + "</User>";
             return body + "</Online></Users>";
         };
@@ -312,13 +314,14 @@ private slots:
         const QList<QDomElement> before = list->entries();
         const QList<QDomElement> chatsBefore = online->entries();
 
-        // Agent 10 changed, 20 left, 30 is listed twice, 1001 came.
+        // Agent 10 changed, 20 left, 30 is listed twice, 1001 came; chat 2 changed.
         agents[9] = agent(10, "Away");
         agents.insert(30, agents.at(29));
         agents.removeAt(19);
         agents << agent(1001);
         QSignalSpy changed(list, &XMLList::dataChanged);
-        QVERIFY(poll(reply(root, agents), 1001));
+        QSignalSpy chatsChanged(online, &XMLList::dataChanged);
+        QVERIFY(poll(reply(root, agents, "pt"), 1001));
         QCOMPARE(list->count(), 1001);
         QCOMPARE(list->get(9).value(QStringLiteral("Status")).toString(), QStringLiteral("Away"));
         QCOMPARE(list->get(28).value(QStringLiteral("ID")).toString(), QStringLiteral("30"));
@@ -332,11 +335,16 @@ private slots:
         QCOMPARE(same, kept ? 1001 - 2 : 0);
         QCOMPARE(list->at(0) == before.at(0), kept);
         QVERIFY(!before.contains(list->at(9)));
-        for (const QDomElement &chat : online->entries())
-            QVERIFY(!chatsBefore.contains(chat));
-        // The rows kept as they were are not told changed: only agent 10's row is.
+        QCOMPARE(online->count(), 3);
+        QCOMPARE(online->at(0) == chatsBefore.at(0), kept);
+        QVERIFY(!chatsBefore.contains(online->at(1)));
+        QCOMPARE(online->at(2) == chatsBefore.at(2), kept);
+        QCOMPARE(online->get(1).value(QStringLiteral("language")).toString(), QStringLiteral("pt"));
+        // The rows kept as they were are not told changed: only agent 10's row is, and chat 2's.
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 9);
+        QCOMPARE(chatsChanged.count(), 1);
+        QCOMPARE(chatsChanged.at(0).at(0).toModelIndex().row(), 1);
 
         // The agent listed twice could not be told from its twin: read again, one element each.
         const QList<QDomElement> second = list->entries();
@@ -375,6 +383,34 @@ private slots:
         // The flagged row took a new element with the same content: nothing to tell.
         for (const auto &args : rows)
             QVERIFY(args.at(0).toModelIndex().row() != 2);
+
+        // Listed just as before, the chats are the entries already listed, flags and all.
+        const QList<QDomElement> before = online->entries();
+        const auto pollAgents = [this](const QList<int> &chats, int agents) {
+            m_server->queueReply(QStringLiteral("users.php"),
+                                 RecordingServer::Reply::xml(users(agents, chats)));
+            Utility::sendUsersRequest();
+            return QTest::qWaitFor([agents] { return app()->agentsXMLList()->count() == agents; },
+                                   20000);
+        };
+        rows.clear();
+        QVERIFY(pollAgents({40, 41, 42}, 5001));
+        QCOMPARE(online->entries(), before);
+        QCOMPARE(online->get(2).value(QStringLiteral("newMsgArrived")).toString(),
+                 QStringLiteral("true"));
+        QCOMPARE(online->get(1).value(QStringLiteral("newMsgArrived")).toString(),
+                 QStringLiteral("false"));
+        QCOMPARE(rows.count(), 0);
+
+        // Whatever its flag, a chat taken as before starts unflagged like any other: one the
+        // list let go of meanwhile has no flag to carry over.
+        QDomElement letGo = online->at(1);
+        QVERIFY(SessionEntry::setNewMsgArrived(letGo, true));
+        QVERIFY(online->remove(letGo));
+        QVERIFY(pollAgents({40, 41, 42}, 5002));
+        QCOMPARE(online->at(1), letGo);
+        QVERIFY(!SessionEntry::newMsgArrived(letGo));
+        QVERIFY(SessionEntry::newMsgArrived(online->at(2)));
     }
 };
 

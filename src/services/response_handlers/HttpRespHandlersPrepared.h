@@ -13,14 +13,14 @@
 #include <utility>
 #include <vector>
 
-// Entries of the last reply of a kind, known by their markup (see ReplyPieces::Recall), for
-// entries nothing changes in place: one that reads the same in the next reply is the same, and
-// is listed as it was instead of being read again. Made by the readers of one reply, then only
-// read.
+// Entries of the last reply of a kind, known by their markup (see ReplyPieces::Recall): one that
+// reads the same in the next reply is the same, and is listed as it was instead of being read
+// again. Each may carry a kind of the caller's (its group, say). Made by the readers of one
+// reply, then only read.
 class KnownEntries {
 public:
     // An entry read, with its markup.
-    void add(const ReplyPieces::EntryText &text, const QDomElement &entry);
+    void add(const ReplyPieces::EntryText &text, const QDomElement &entry, int kind = 0);
     // An entry `earlier` knew (its index there), met again.
     void add(const KnownEntries &earlier, int known);
     void append(const KnownEntries &more);
@@ -29,6 +29,8 @@ public:
     // Index of the entry with this markup, or -1.
     int find(const ReplyPieces::EntryText &text) const;
     const XMLList::Prepared &entries() const { return m_entries; }
+    int kindOf(int index) const { return m_kinds.at(index); }
+    qsizetype size() const { return m_kinds.size(); }
 
 private:
     static size_t hashOf(const ReplyPieces::EntryText &text);
@@ -37,6 +39,7 @@ private:
 
     QByteArray m_root; // the root's start tag, the same for every entry of a reply
     XMLList::Prepared m_entries;
+    QList<int> m_kinds;
     QList<QByteArray> m_markup; // the parent's start tag, then the entry's own markup
     QList<qsizetype> m_parentSize;
     QList<size_t> m_hashes;
@@ -61,9 +64,18 @@ struct HttpRespHandlers::Prepared {
     XMLList::Prepared transferred;
     // Each online entry's id as a number (the key of the chat timers and stored flags).
     QList<qint64> onlineKeys;
-    // The agents as this reply lists them, for the next reply's readers; none when it was read
-    // whole.
-    std::shared_ptr<const KnownEntries> knownAgents;
+    // The online entries taken as the last reply listed them (their rows in `online`): their
+    // flags are as the lists left them, not yet lowered.
+    QList<qsizetype> onlineKept;
+    // The agents and the chats as this reply lists them, for the next reply's readers; none
+    // when it was read whole.
+    struct KnownUsers {
+        KnownEntries agents;
+        KnownEntries chats;
+        // An entry of either (the chats' indexes follow the agents').
+        int find(const ReplyPieces::EntryText &text) const;
+    };
+    std::shared_ptr<const KnownUsers> knownUsers;
 };
 
 // What a preparer gathers where each piece of a reply is read (see ReplyPieces::EntryStep):

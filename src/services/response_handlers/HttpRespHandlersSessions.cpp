@@ -41,29 +41,50 @@ int groupOf(const QDomElement &entry) {
     return -1;
 }
 
+using KnownUsers = HttpRespHandlers::Prepared::KnownUsers;
+
 // A piece's User entries by group, prepared for their lists, and the chats' keys; its agents
-// are gathered with their markup instead, when it was given.
+// are gathered with their markup instead, and its chats with their markup too, when it was
+// given.
 struct UsersOfPiece {
     std::array<XMLList::Prepared, Groups> groups;
     QList<qint64> onlineKeys;
-    KnownEntries agents;
+    QList<qsizetype> onlineKept; // rows of groups[Online]
+    KnownUsers known;
 };
 
-// The agents of the last users reply read in pieces, known by their markup to the next one's
-// readers. Agents are only ever read (chats, which are flagged in place, are not kept): an agent
-// listed just as before is the entry already listed. Event thread only.
-std::shared_ptr<const KnownEntries> &knownAgents() {
-    static std::shared_ptr<const KnownEntries> known;
+// The users of the last users reply read in pieces, known by their markup to the next one's
+// readers: an agent or a chat listed just as before is the entry already listed. Event thread
+// only.
+std::shared_ptr<const KnownUsers> &knownUsers() {
+    static std::shared_ptr<const KnownUsers> known;
     return known;
 }
 
+// A chat `known` knew by its markup, met again: taken as it is listed, flag and all. Its flag is
+// lowered on the event thread (the lists show it until then); readers only read it.
+void addKnownChat(const KnownEntries &known, int index, UsersOfPiece &piece) {
+    const int group = known.kindOf(index);
+    XMLList::Prepared &list = piece.groups[size_t(group)];
+    list.append(known.entries(), index);
+    piece.known.chats.add(known, index);
+    if (group == Online) {
+        piece.onlineKeys.append(keyOf(number(list.ids.constLast())));
+        piece.onlineKept.append(list.entries.size() - 1);
+    }
+}
+
 // Gives a User entry its group, unflagged when it is a chat in progress, prepared for its list;
-// an agent `known` knew by its markup as it was. Touches that entry alone, so it may run off the
+// a user `known` knew by its markup as it was. Touches that entry alone, so it may run off the
 // event thread.
 void addUser(QDomElement &entry, const ReplyPieces::EntryText &text, UsersOfPiece &piece,
-             const KnownEntries *known) {
+             const KnownUsers *known) {
     if (text.known >= 0 && known) {
-        piece.agents.add(*known, text.known);
+        const int agents = int(known->agents.size());
+        if (text.known < agents)
+            piece.known.agents.add(known->agents, text.known);
+        else
+            addKnownChat(known->chats, text.known - agents, piece);
         return;
     }
     const int group = groupOf(entry);
@@ -73,31 +94,43 @@ void addUser(QDomElement &entry, const ReplyPieces::EntryText &text, UsersOfPiec
         unflagUnlisted(entry);
         piece.onlineKeys.append(idNumber(entry));
     }
-    if (group == Agents && !text.markup.isEmpty())
-        piece.agents.add(text, entry);
-    else
-        piece.groups[size_t(group)].append(entry);
+    XMLList::Prepared &list = piece.groups[size_t(group)];
+    if (text.markup.isEmpty()) {
+        list.append(entry);
+    } else if (group == Agents) {
+        piece.known.agents.add(text, entry);
+    } else {
+        piece.known.chats.add(text, entry, group);
+        list.append(piece.known.chats.entries(), piece.known.chats.size() - 1);
+    }
 }
 
 // The pieces' entries joined in order; what the pieces held is let go.
 UsersOfPiece joined(ByPiece<UsersOfPiece> &pieces) {
     UsersOfPiece all;
     for (const auto &[index, piece] : pieces.take()) {
+        const qsizetype onlineBefore = all.groups[Online].entries.size();
         for (int g = 0; g < Groups; ++g)
             all.groups[size_t(g)].append(piece.groups[size_t(g)]);
         all.onlineKeys.append(piece.onlineKeys);
-        all.agents.append(piece.agents);
+        for (const qsizetype row : piece.onlineKept)
+            all.onlineKept.append(onlineBefore + row);
+        all.known.agents.append(piece.known.agents);
+        all.known.chats.append(piece.known.chats);
     }
     return all;
 }
 
 void setPrepared(UsersOfPiece &&all, HttpRespHandlers::Prepared *prepared) {
-    // Read in pieces, every agent came with its markup; read whole, none did.
-    KnownEntries &known = all.agents;
-    if (!known.entries().entries.isEmpty() && all.groups[Agents].entries.isEmpty()) {
-        known.seal();
-        prepared->agents = known.entries();
-        prepared->knownAgents = std::make_shared<const KnownEntries>(std::move(known));
+    // Read in pieces, every user came with its markup; read whole, none did.
+    KnownUsers &known = all.known;
+    const bool inPieces =
+        !known.agents.entries().entries.isEmpty() || !known.chats.entries().entries.isEmpty();
+    if (inPieces) {
+        prepared->agents = known.agents.entries();
+        known.agents.seal();
+        known.chats.seal();
+        prepared->knownUsers = std::make_shared<const KnownUsers>(std::move(known));
     } else {
         prepared->agents = std::move(all.groups[Agents]);
     }
@@ -105,6 +138,7 @@ void setPrepared(UsersOfPiece &&all, HttpRespHandlers::Prepared *prepared) {
     prepared->online = std::move(all.groups[Online]);
     prepared->transferred = std::move(all.groups[Transferred]);
     prepared->onlineKeys = std::move(all.onlineKeys);
+    prepared->onlineKept = std::move(all.onlineKept);
     prepared->done = true;
 }
 
@@ -144,10 +178,10 @@ ReplyPreparer HttpRespHandlers::usersPreparer() {
     m_prepared = std::make_shared<Prepared>();
     // Each User entry is unflagged (a chat in progress) and prepared for its list where its
     // piece of a large reply is read, on several workers: no second round once the pieces are
-    // in one document. Agents listed just as the last reply listed them are taken as they
+    // in one document. Users listed just as the last reply listed them are taken as they
     // are, not read again.
     auto pieces = std::make_shared<ByPiece<UsersOfPiece>>();
-    std::shared_ptr<const KnownEntries> known = knownAgents();
+    std::shared_ptr<const KnownUsers> known = knownUsers();
     return {[pieces, known](QDomElement &entry, int piece, const ReplyPieces::EntryText &text) {
                 addUser(entry, text, pieces->of(piece), known.get());
             },
@@ -169,9 +203,9 @@ void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
         prepareUsers(reply, prepared.get());
     }
 
-    // 1-2. Agents and waiting requests. The agents known before are let go first, so those
-    // gone from the list are freed with it, a few at a time.
-    knownAgents() = prepared->knownAgents;
+    // 1-2. Agents and waiting requests. The users known before are let go first, so those
+    // gone from the lists are freed with them, a few at a time.
+    knownUsers() = prepared->knownUsers;
     app->agentsXMLList()->setEntries(prepared->agents);
     app->waitingVisitorsXMLList()->setEntries(prepared->waiting);
 
@@ -186,6 +220,9 @@ void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
     QMultiHash<QString, int> incomingById;
     bool carried = false;
     const QList<bool> flagged = flagsOf(online); // as the list's observers last saw them
+    // The chats taken as they were listed start unflagged too, now that the flags are read.
+    for (const qsizetype row : prepared->onlineKept)
+        unflagUnlisted(incoming.entries.at(row));
     const QList<QDomElement> &previousEntries = online->entries();
     for (qsizetype row = 0; row < previousEntries.size(); ++row) {
         if (!flagged.at(row))

@@ -20,10 +20,11 @@ size_t KnownEntries::slotOf(size_t hash, const ReplyPieces::EntryText &text) con
     return slot;
 }
 
-void KnownEntries::add(const ReplyPieces::EntryText &text, const QDomElement &entry) {
+void KnownEntries::add(const ReplyPieces::EntryText &text, const QDomElement &entry, int kind) {
     if (m_root.isEmpty())
         m_root = text.root.toByteArray();
     m_entries.append(entry);
+    m_kinds.append(kind);
     QByteArray markup;
     markup.reserve(text.parent.size() + text.markup.size());
     markup.append(text.parent);
@@ -37,6 +38,7 @@ void KnownEntries::add(const KnownEntries &earlier, int known) {
     if (m_root.isEmpty())
         m_root = earlier.m_root;
     m_entries.append(earlier.m_entries, known);
+    m_kinds.append(earlier.m_kinds.at(known));
     m_markup.append(earlier.m_markup.at(known));
     m_parentSize.append(earlier.m_parentSize.at(known));
     m_hashes.append(earlier.m_hashes.at(known));
@@ -46,6 +48,7 @@ void KnownEntries::append(const KnownEntries &more) {
     if (m_root.isEmpty())
         m_root = more.m_root;
     m_entries.append(more.m_entries);
+    m_kinds.append(more.m_kinds);
     m_markup.append(more.m_markup);
     m_parentSize.append(more.m_parentSize);
     m_hashes.append(more.m_hashes);
@@ -84,4 +87,11 @@ int KnownEntries::find(const ReplyPieces::EntryText &text) const {
         return -1;
     const int index = m_slots[slotOf(hashOf(text), text)] - 1;
     return index >= 0 && !m_repeated[size_t(index)] ? index : -1;
+}
+
+int HttpRespHandlers::Prepared::KnownUsers::find(const ReplyPieces::EntryText &text) const {
+    if (const int agent = agents.find(text); agent >= 0)
+        return agent;
+    const int chat = chats.find(text);
+    return chat >= 0 ? int(agents.size()) + chat : -1;
 }
