@@ -58,12 +58,14 @@ bool ConsoleWindow::load(QQmlApplicationEngine &engine) {
     engine.load(windowSource);
     if (engine.rootObjects().isEmpty())
         return false;
-    // The window's icon once the first frame is up: read through an image plugin of its own, it
-    // is nothing the sign-in screen needs to wait for.
+    // Once the first frame is up: the image-format plugins the later screens' pictures need,
+    // and the window's icon (read through an image plugin of its own): nothing the sign-in
+    // screen needs to wait for.
     if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
         QObject::connect(
             window, &QQuickWindow::frameSwapped, window,
             [] {
+                Preload::imageFormatsInBackground();
                 QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/convolo-mobile.svg")));
             },
             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));

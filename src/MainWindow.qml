@@ -109,7 +109,7 @@ ApplicationWindow {
         z: 1000
         Image {
             anchors.fill: parent
-            source: SplashImage.source
+            source: ConvoloMobile.resManager.picture(SplashImage.source)
             fillMode: Image.PreserveAspectFit
             // Decoded on the image thread: the first frame (the splash's ground) does not wait
             // for it.

@@ -2,6 +2,7 @@
 #include "DeviceInfo.h"
 #include "Fonts.h"
 #include "MySplashScreenImage.h"
+#include "PictureProvider.h"
 #include "ResourceManager.h"
 #include "TestEnv.h"
 #include "Utility.h"
@@ -379,6 +380,68 @@ Item {
         // Something is drawn, on a transparent ground so it sits on any background.
         QVERIFY(meanColour(low).isValid());
         QCOMPARE(high.pixelColor(0, 0).alpha(), 0);
+    }
+
+    // The screens' resource pictures come through the pictures' provider, as the resources
+    // hold them, scaled to fit a requested size; an address that is no resource stays as it is.
+    void picturesThroughTheProvider_data() {
+        QTest::addColumn<QUrl>("resource");
+        QTest::addColumn<QUrl>("address");
+        QTest::addColumn<QSize>("requested");
+        QTest::addColumn<QSize>("expected"); // invalid: the picture's own size
+        QTest::addColumn<bool>("exists");
+        const QUrl signIn = Utility::imageUrl(QStringLiteral("high_resolution"), "sign_in");
+        const QUrl providedSignIn(QStringLiteral("image://pictures") + signIn.path());
+        QTest::newRow("as it is") << signIn << providedSignIn << QSize() << QSize() << true;
+        QTest::newRow("to a width")
+            << signIn << providedSignIn << QSize(24, 0) << QSize(24, 0) << true;
+        QTest::newRow("within a box")
+            << signIn << providedSignIn << QSize(30, 10) << QSize(0, 10) << true;
+        QTest::newRow("splash") << QUrl(QStringLiteral("qrc:/splash/splash_screen.png"))
+                                << QUrl(QStringLiteral("image://pictures/splash/splash_screen.png"))
+                                << QSize() << QSize() << true;
+        QTest::newRow("missing") << QUrl(QStringLiteral("qrc:/images/none.png"))
+                                 << QUrl(QStringLiteral("image://pictures/images/none.png"))
+                                 << QSize() << QSize() << false;
+        QTest::newRow("a file") << QUrl(QStringLiteral("file:///tmp/a.png"))
+                                << QUrl(QStringLiteral("file:///tmp/a.png")) << QSize() << QSize()
+                                << false;
+        QTest::newRow("nothing") << QUrl() << QUrl() << QSize() << QSize() << false;
+    }
+    void picturesThroughTheProvider() {
+        QFETCH(QUrl, resource);
+        QFETCH(QUrl, address);
+        QFETCH(QSize, requested);
+        QFETCH(QSize, expected);
+        QFETCH(bool, exists);
+        QCOMPARE(ResourceManager().picture(resource), address);
+        if (address.scheme() != QLatin1String("image"))
+            return;
+        const QImage original = resourceImage(resource);
+        PictureProvider provider;
+        QSize size;
+        if (!exists)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^no picture :/images/none"));
+        const QImage image = provider.requestImage(address.path().mid(1), &size, requested);
+        if (!exists) {
+            QVERIFY(image.isNull());
+            QVERIFY(!size.isValid());
+            return;
+        }
+        QVERIFY(!original.isNull());
+        QCOMPARE(size, original.size());
+        if (!expected.isValid()) {
+            QCOMPARE(image, original.convertToFormat(image.format()));
+            return;
+        }
+        // The side given, the other in proportion.
+        if (expected.width() > 0) {
+            QCOMPARE(image.width(), expected.width());
+            QCOMPARE(image.height(), original.height() * expected.width() / original.width());
+        } else {
+            QCOMPARE(image.height(), expected.height());
+            QVERIFY(image.width() <= requested.width());
+        }
     }
 
     // Each status reads apart from every other both by its colour and by its shape in grey.

@@ -10,6 +10,7 @@
 
 #include <QTranslator>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(ConvoloPlugin)
 
@@ -156,6 +157,53 @@ private slots:
         QTRY_VERIFY(!button->isEnabled());
         const QColor off = sample();
         QVERIFY2(off.lightness() < 240 && off.green() - off.red() < 40, qPrintable(off.name()));
+    }
+
+    // The sign-in picture shows, and each check box draws its box, filled in the accent colour
+    // with a light check mark when checked (drawn, not pictured).
+    void pictureAndCheckBoxesShow() {
+        Run run;
+        run.startFilledIn([](UserSettings *s) {
+            s->setSkipLoginDialogFlag(false);
+            s->setAutoReconnectFlag(true);
+            s->setSavePasswordFlag(false);
+        });
+        Window w;
+        QVERIFY(w.load());
+        QQuickItem *picture = w.findItem(QStringLiteral("signInImg"));
+        QVERIFY(picture);
+        QTRY_COMPARE(picture->property("status").toInt(), 1); // Image.Ready
+        QVERIFY(picture->isVisible());
+        QVERIFY(picture->property("sourceSize").toSize().width() > 0);
+
+        const QImage shot = w.window->grabWindow();
+        // The box's inside, 14 by 14 within its 2-pixel border.
+        const auto inside = [&](const char *name) {
+            auto *box = w.findItem(QString::fromLatin1(name));
+            auto *indicator = box ? box->property("indicator").value<QQuickItem *>() : nullptr;
+            QList<QColor> colours;
+            if (!indicator)
+                return colours;
+            const QPoint corner = indicator->mapToScene(QPointF(2, 2)).toPoint();
+            for (int y = 1; y < 13; ++y)
+                for (int x = 1; x < 13; ++x)
+                    colours << shot.pixelColor(corner + QPoint(x, y));
+            return colours;
+        };
+        const QList<QColor> checked = inside("autoReconnectChkBox");
+        const QList<QColor> unchecked = inside("savePwdChkBox");
+        QVERIFY(!checked.isEmpty() && !unchecked.isEmpty());
+        const auto accent = [](const QColor &c) { return c.green() - c.red() > 80; };
+        const auto light = [](const QColor &c) { return c.lightness() > 230; };
+        QVERIFY(std::count_if(checked.cbegin(), checked.cend(), accent) > 40);
+        QVERIFY(std::count_if(checked.cbegin(), checked.cend(), light) > 10);
+        QVERIFY(std::none_of(unchecked.cbegin(), unchecked.cend(), accent));
+        // The box's border.
+        auto *box = w.findItem(QStringLiteral("savePwdChkBox"));
+        const QPoint border =
+            box->property("indicator").value<QQuickItem *>()->mapToScene(QPointF(1, 9)).toPoint();
+        QVERIFY2(shot.pixelColor(border).lightness() < 180,
+                 qPrintable(shot.pixelColor(border).name()));
     }
 
     // Enter in an input runs Sign In.

@@ -1,5 +1,7 @@
 #include "ResourceManager.h"
 
+#include "PictureProvider.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QQmlEngine>
@@ -234,6 +236,16 @@ bool isLocaleName(const QString &locale) {
 
 ResourceManager::ResourceManager(QObject *parent)
     : QObject(parent) {}
+
+void ResourceManager::setEngine(QQmlEngine *engine) {
+    m_engine = engine;
+    if (engine && !engine->imageProvider(PictureProvider::NAME))
+        engine->addImageProvider(PictureProvider::NAME, new PictureProvider);
+}
+
+QUrl ResourceManager::picture(const QUrl &resource) const {
+    return PictureProvider::urlFor(resource);
+}
 
 ResourceManager::~ResourceManager() {
     if (m_translator)

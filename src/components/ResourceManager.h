@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTranslator>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 class QQmlEngine;
@@ -12,6 +14,8 @@ class QQmlEngine;
 // Qt Linguist messages by id; switching the locale retranslates every bound QML text at once.
 class ResourceManager : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Belongs to the application object")
     Q_PROPERTY(QString locale READ locale NOTIFY localeChanged)
 
 public:
@@ -29,8 +33,10 @@ public:
     // Makes `locale` (e.g. "es_ES") the one locale of the lookup. A locale without a text file
     // leaves no texts at all (keys show as they are), never another language's.
     void setLocale(const QString &locale);
-    // The engine whose bound texts follow a locale change.
-    void setEngine(QQmlEngine *engine) { m_engine = engine; }
+    // The engine whose bound texts follow a locale change; it is given the pictures' provider.
+    void setEngine(QQmlEngine *engine);
+    // Where the screens load a resource picture from (see PictureProvider).
+    Q_INVOKABLE QUrl picture(const QUrl &resource) const;
 
     // The keys the code looks up by name at run time (getString).
     static QStringList resourceKeys();

@@ -3,6 +3,7 @@
 #include <QImageReader>
 #include <QLibrary>
 #include <QSqlDatabase>
+#include <QThreadPool>
 
 Preload::Preload()
     : m_thread([] {
@@ -18,8 +19,12 @@ Preload::Preload()
         QLibrary secret(QStringLiteral("secret-1"), 0);
         secret.load();
 #endif
-        QImageReader::supportedImageFormats();
     }) {
+}
+
+void Preload::imageFormatsInBackground() {
+    // The application's pool is waited for as the application object goes.
+    QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
 }
 
 Preload::~Preload() {

@@ -4,10 +4,8 @@
 
 // Libraries the start loads in any case, loaded ahead on a thread of their own while the event
 // thread sets up the session: the store's database driver and the keyring's platform library
-// (the settings and the saved password are read before the sign-in screen shows), and Qt's image
-// format plugins (Qt Quick asks every one of them what it reads at the first picture it shows).
-// Loading them maps and relocates dozens of shared objects; done here, the event thread finds
-// them in place.
+// (the settings and the saved password are read before the sign-in screen shows). Loading them
+// maps and relocates shared objects; done here, the event thread finds them in place.
 class Preload {
 public:
     // Starts loading; returns at once. Construct once the application object exists.
@@ -17,6 +15,12 @@ public:
 
     Preload(const Preload &) = delete;
     Preload &operator=(const Preload &) = delete;
+
+    // Qt's image-format plugins, loaded on a pooled thread; returns at once. Qt Quick asks every
+    // one of them what it reads at the first resource picture it reads itself: a later screen
+    // finds them loaded. The first screen's pictures need none of them (see PictureProvider),
+    // so this waits until it is drawn.
+    static void imageFormatsInBackground();
 
 private:
     std::thread m_thread;

@@ -35,7 +35,7 @@ Item {
                 Component.onCompleted: tab.controller.spinnerListCreationCompleteHandler()
             }
 
-            CheckBox {
+            FormCheckBox {
                 objectName: "soundAlertOnNewChatRequestCheckBox"
                 Layout.topMargin: 12
                 //% "Play a sound for a new chat request"
@@ -43,14 +43,14 @@ Item {
                 checked: tab.controller.settings.soundAlertOnNewChatRequestFlag
                 onToggled: tab.controller.settings.soundAlertOnNewChatRequestFlag = checked
             }
-            CheckBox {
+            FormCheckBox {
                 objectName: "soundAlertWhenNewChatMsgArrivedCheckBox"
                 //% "Play a sound for a new chat message"
                 text: qsTrId("SETTINGS_SOUND_NEW_CHAT_MESSAGE")
                 checked: tab.controller.settings.soundAlertWhenNewChatMsgArrivedFlag
                 onToggled: tab.controller.settings.soundAlertWhenNewChatMsgArrivedFlag = checked
             }
-            CheckBox {
+            FormCheckBox {
                 objectName: "screenLightCheckBox"
                 //% "Keep the screen on"
                 text: qsTrId("SETTINGS_SCREEN_LIGHT")

@@ -41,7 +41,8 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.preferredHeight: 72
                 Layout.preferredWidth: 72
-                source: page.controller ? page.controller.signInPicture : ""
+                source: page.controller
+                        ? ConvoloMobile.resManager.picture(page.controller.signInPicture) : ""
                 fillMode: Image.PreserveAspectFit
                 visible: status === Image.Ready
             }
@@ -149,7 +150,7 @@ Page {
                                   | Qt.ImhNoAutoUppercase
             }
 
-            CheckBox {
+            FormCheckBox {
                 objectName: "autoReconnectChkBox"
                 enabled: page.controlsEnabled
                 //% "Reconnect automatically"
@@ -157,7 +158,7 @@ Page {
                 checked: page.settings ? page.settings.autoReconnectFlag : false
                 onToggled: page.settings.autoReconnectFlag = checked
             }
-            CheckBox {
+            FormCheckBox {
                 objectName: "skipForLoginChkBox"
                 enabled: page.controlsEnabled
                 //% "Sign in automatically at start"
@@ -165,7 +166,7 @@ Page {
                 checked: page.settings ? page.settings.skipLoginDialogFlag : false
                 onToggled: page.settings.skipLoginDialogFlag = checked
             }
-            CheckBox {
+            FormCheckBox {
                 objectName: "savePwdChkBox"
                 enabled: page.controlsEnabled
                 //% "Remember password"
