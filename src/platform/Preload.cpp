@@ -1,5 +1,6 @@
 #include "Preload.h"
 
+#include <QDBusConnection>
 #include <QImageReader>
 #include <QLibrary>
 #include <QSqlDatabase>
@@ -20,6 +21,12 @@ Preload::Preload()
         secret.load();
 #endif
     }) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // The session bus, connected to once for the whole run: the start asks it for the screen
+    // saver and the colour scheme, and would wait for the connection (a thread of D-Bus's own
+    // started, the bus's greeting answered) on the event thread.
+    m_bus = std::thread([] { QDBusConnection::sessionBus(); });
+#endif
 }
 
 void Preload::imageFormatsInBackground() {
@@ -28,5 +35,7 @@ void Preload::imageFormatsInBackground() {
 }
 
 Preload::~Preload() {
+    if (m_bus.joinable())
+        m_bus.join();
     m_thread.join();
 }

@@ -5,7 +5,8 @@
 // Libraries the start loads in any case, loaded ahead on a thread of their own while the event
 // thread sets up the session: the store's database driver and the keyring's platform library
 // (the settings and the saved password are read before the sign-in screen shows). Loading them
-// maps and relocates shared objects; done here, the event thread finds them in place.
+// maps and relocates shared objects; done here, the event thread finds them in place. The
+// session bus is connected to on another thread meanwhile.
 class Preload {
 public:
     // Starts loading; returns at once. Construct once the application object exists.
@@ -24,4 +25,5 @@ public:
 
 private:
     std::thread m_thread;
+    std::thread m_bus;
 };
