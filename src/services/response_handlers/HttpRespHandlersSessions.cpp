@@ -124,9 +124,7 @@ UsersOfPiece joined(ByPiece<UsersOfPiece> &pieces) {
 void setPrepared(UsersOfPiece &&all, HttpRespHandlers::Prepared *prepared) {
     // Read in pieces, every user came with its markup; read whole, none did.
     KnownUsers &known = all.known;
-    const bool inPieces =
-        !known.agents.entries().entries.isEmpty() || !known.chats.entries().entries.isEmpty();
-    if (inPieces) {
+    if (known.agents.size() > 0 || known.chats.size() > 0) {
         prepared->agents = known.agents.entries();
         known.agents.seal();
         known.chats.seal();
@@ -222,7 +220,7 @@ void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
     const QList<bool> flagged = flagsOf(online); // as the list's observers last saw them
     // The chats taken as they were listed start unflagged too, now that the flags are read.
     for (const qsizetype row : prepared->onlineKept)
-        unflagUnlisted(incoming.entries.at(row));
+        setNewMsgArrived(incoming.entries.at(row), false);
     const QList<QDomElement> &previousEntries = online->entries();
     for (qsizetype row = 0; row < previousEntries.size(); ++row) {
         if (!flagged.at(row))
