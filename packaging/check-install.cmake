@@ -1,5 +1,8 @@
 # cmake -DBUILD_DIR=... -DPREFIX=... -DAPP_ID=... -DEXECUTABLE=... -DICON_SIZES=a;b -P this
 # Installs the build into PREFIX and checks the desktop integration found there.
+if(DEFINED ENV{CONVOLO_SKIP_FILE})
+    file(REMOVE "$ENV{CONVOLO_SKIP_FILE}")
+endif()
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(
     COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
@@ -53,7 +56,7 @@ if(DESKTOP_FILE_VALIDATE)
         message(FATAL_ERROR "desktop-file-validate:\n${out}")
     endif()
 else()
-    message(WARNING "desktop-file-validate not found: the .desktop file is not validated")
+    list(APPEND not_checked "desktop entry not validated: desktop-file-validate not found")
 endif()
 
 find_program(APPSTREAMCLI appstreamcli)
@@ -64,6 +67,17 @@ if(APPSTREAMCLI)
         message(FATAL_ERROR "appstreamcli validate:\n${out}")
     endif()
 else()
-    message(WARNING "appstreamcli not found: the AppStream metadata is not validated")
+    list(APPEND not_checked "AppStream metadata not validated: appstreamcli not found")
+endif()
+
+# Reached only when everything that could be checked passed: what could not is a skip
+# (SKIP_REGULAR_EXPRESSION), written down for scripts/test.sh's closing line.
+if(not_checked)
+    list(JOIN not_checked "; " reason)
+    if(DEFINED ENV{CONVOLO_SKIP_FILE})
+        file(WRITE "$ENV{CONVOLO_SKIP_FILE}" "${reason}\n")
+    endif()
+    message(STATUS "SKIPPED: ${reason}")
+    return()
 endif()
 message(STATUS "installed and checked under ${PREFIX}")
