@@ -11,6 +11,8 @@ seconds=${1:-${FUZZ_SECONDS:-30}}
 if ! command -v clang++ >/dev/null 2>&1 ||
     ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a >/dev/null 2>&1; then
     echo "clang not found: fuzzing skipped (install clang and libclang-rt-14-dev)"
+    # scripts/test.sh names the skip in its closing line.
+    [ -z "${CONVOLO_SKIP_FILE:-}" ] || echo "clang++ or libFuzzer's runtime not found" >"$CONVOLO_SKIP_FILE"
     exit 0
 fi
 
