@@ -42,6 +42,7 @@ fi
 }
 out=$2 server=$3
 [ "$(id -u)" -eq 0 ] || skip "installing a .deb needs root"
+[ -x "$server" ] || skip "the demo chat service is not part of this build"
 command -v apt-get >/dev/null || skip "apt-get not found"
 deb=$(ls "$out"/*.deb)
 package=$(dpkg-deb --field "$deb" Package)
