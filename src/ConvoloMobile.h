@@ -96,6 +96,9 @@ public:
     // Chats ended from their chat screen that the server may still list for a moment: they get
     // no new background timer until a users reply no longer lists them.
     QSet<qint64> &endedChats() { return m_endedChats; }
+    // The message cursors of chats a users reply stopped listing, for when one lists them
+    // again: their history is not new a second time. Forgotten at sign-out.
+    QHash<qint64, double> &keptChatCursors() { return m_keptChatCursors; }
 
     CustomCallout *customCallOut() const { return m_customCallOut; }
     void setCustomCallOut(CustomCallout *callout) { m_customCallOut = callout; }
@@ -192,6 +195,7 @@ private:
     XMLList *m_transferredVisitorsXMLList;
     QHash<qint64, ChatTimer *> m_chatTimersDictionary;
     QSet<qint64> m_endedChats;
+    QHash<qint64, double> m_keptChatCursors;
     QPointer<CustomCallout> m_customCallOut;
     QList<QPointer<CustomCallout>> m_openCallouts;
     bool m_agentStatusBtnVisibilityFlag = false;

@@ -257,11 +257,9 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("id and name")
             << QByteArray("<login ID=\"42\" Name=\"Ann Smith\"/>") << 42 << "Ann Smith";
-        QTest::newRow("no ID counts as 0") << QByteArray("<login Name=\"Bo\"/>") << 0 << "Bo";
         QTest::newRow("fraction dropped") << QByteArray("<r ID=\" 12.9 \" Name=\"\"/>") << 12 << "";
         QTest::newRow("negative fraction") << QByteArray("<r ID=\"-3.7\"/>") << -3 << "";
         QTest::newRow("beyond 32 bits") << QByteArray("<r ID=\"4294967338\"/>") << 42 << "";
-        QTest::newRow("not a number") << QByteArray("<r ID=\"abc\"/>") << 0 << "";
         QTest::newRow("code in a namespace is no refusal")
             << QByteArray("<r xmlns:x=\"urn:x\" ID=\"5\"><x:code>1</x:code></r>") << 5 << "";
     }

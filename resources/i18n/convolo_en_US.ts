@@ -383,6 +383,18 @@
         <source>The server sent an empty reply.</source>
         <translation>The server sent an empty reply.</translation>
     </message>
+    <message id="SIGN_IN_NO_OPERATOR">
+        <source>Could not sign in: the server&apos;s reply names no operator. Please check the server address and path.</source>
+        <translation>Could not sign in: the server&apos;s reply names no operator. Please check the server address and path.</translation>
+    </message>
+    <message id="NET_CERTIFICATE_NOT_TRUSTED">
+        <source>The server&apos;s certificate is not trusted (%1), so nothing was sent. Please check the server address, or ask the server&apos;s administrator for a certificate that this device trusts.</source>
+        <translation>The server&apos;s certificate is not trusted (%1), so nothing was sent. Please check the server address, or ask the server&apos;s administrator for a certificate that this device trusts.</translation>
+    </message>
+    <message id="SIGN_IN_UNENCRYPTED_NOTICE">
+        <source>With http://, the sign-in and the chats travel unencrypted.</source>
+        <translation>With http://, the sign-in and the chats travel unencrypted.</translation>
+    </message>
     <message id="APP_NOTIFICATION_NEW_CHAT_REQUEST">
         <source>New chat request</source>
         <translation>New chat request</translation>

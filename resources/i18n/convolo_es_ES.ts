@@ -383,6 +383,18 @@
         <source>The server sent an empty reply.</source>
         <translation>El servidor ha enviado una respuesta vacía.</translation>
     </message>
+    <message id="SIGN_IN_NO_OPERATOR">
+        <source>Could not sign in: the server&apos;s reply names no operator. Please check the server address and path.</source>
+        <translation>No se ha podido iniciar sesión: la respuesta del servidor no indica ningún operador. Comprueba la dirección y la ruta del servidor.</translation>
+    </message>
+    <message id="NET_CERTIFICATE_NOT_TRUSTED">
+        <source>The server&apos;s certificate is not trusted (%1), so nothing was sent. Please check the server address, or ask the server&apos;s administrator for a certificate that this device trusts.</source>
+        <translation>El certificado del servidor no es de confianza (%1), así que no se ha enviado nada. Comprueba la dirección del servidor o pide a su administrador un certificado en el que este dispositivo confíe.</translation>
+    </message>
+    <message id="SIGN_IN_UNENCRYPTED_NOTICE">
+        <source>With http://, the sign-in and the chats travel unencrypted.</source>
+        <translation>Con http://, el inicio de sesión y los chats viajan sin cifrar.</translation>
+    </message>
     <message id="APP_NOTIFICATION_NEW_CHAT_REQUEST">
         <source>New chat request</source>
         <translation>Nueva solicitud de chat</translation>

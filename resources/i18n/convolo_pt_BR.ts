@@ -383,6 +383,18 @@
         <source>The server sent an empty reply.</source>
         <translation>O servidor mandou uma resposta vazia.</translation>
     </message>
+    <message id="SIGN_IN_NO_OPERATOR">
+        <source>Could not sign in: the server&apos;s reply names no operator. Please check the server address and path.</source>
+        <translation>Não foi possível entrar: a resposta do servidor não indica nenhum operador. Verifique o endereço e o caminho do servidor.</translation>
+    </message>
+    <message id="NET_CERTIFICATE_NOT_TRUSTED">
+        <source>The server&apos;s certificate is not trusted (%1), so nothing was sent. Please check the server address, or ask the server&apos;s administrator for a certificate that this device trusts.</source>
+        <translation>O certificado do servidor não é confiável (%1), por isso nada foi enviado. Verifique o endereço do servidor ou peça ao administrador dele um certificado em que este dispositivo confie.</translation>
+    </message>
+    <message id="SIGN_IN_UNENCRYPTED_NOTICE">
+        <source>With http://, the sign-in and the chats travel unencrypted.</source>
+        <translation>Com http://, a entrada e os chats trafegam sem criptografia.</translation>
+    </message>
     <message id="APP_NOTIFICATION_NEW_CHAT_REQUEST">
         <source>New chat request</source>
         <translation>Nova solicitação de chat</translation>

@@ -44,8 +44,22 @@ UserSettings *ConvoloManager::userSettings() {
 void ConvoloManager::setOperatorId(int id) {
     if (id == m_operatorId)
         return;
+    const bool wasSignedIn = isSignedIn();
     m_operatorId = id;
+    // A session ends at sign-out or loss and another begins at sign-in; going straight from one
+    // operator to another is both.
+    if (wasSignedIn)
+        ++m_generation;
+    if (isSignedIn())
+        ++m_generation;
     emit operatorIdChanged();
+}
+
+bool ConvoloManager::admits(const Stamp &stamp) const {
+    if (stamp.generation == m_generation)
+        return true;
+    return stamp.role == RequestRole::EndsSession && stamp.generation + 1 == m_generation &&
+           !isSignedIn();
 }
 
 void ConvoloManager::setOperatorName(const QString &name) {

@@ -35,6 +35,25 @@ public:
     void setOperatorName(const QString &name);
     bool isSignedIn() const;
 
+    // What a reply may still do when it comes back, by the request it answers.
+    enum class RequestRole {
+        InSession,  // belongs to the session it was sent in
+        EndsSession // the Offline request: it also ends a session that was lost meanwhile
+    };
+    // Taken when a request is sent: the session (or the signed-out spell) it was sent in.
+    struct Stamp {
+        quint64 generation = 0;
+        RequestRole role = RequestRole::InSession;
+    };
+    // Counts every sign-in and every sign-out, so each session and each spell between two has
+    // a number of its own.
+    quint64 sessionGeneration() const { return m_generation; }
+    Stamp stamp(RequestRole role = RequestRole::InSession) const { return {m_generation, role}; }
+    // Whether the reply to a request sent with `stamp` may be handled: only while the session
+    // (or the signed-out spell, for a login) that sent it lasts; an Offline reply also after
+    // that session was lost, until the next sign-in.
+    bool admits(const Stamp &stamp) const;
+
 signals:
     void operatorIdChanged();
     void operatorNameChanged();
@@ -43,5 +62,6 @@ private:
     ConvoloManager();
     UserSettings *m_settings = nullptr;
     int m_operatorId;
+    quint64 m_generation = 0;
     QString m_operatorName;
 };

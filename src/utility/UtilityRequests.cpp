@@ -16,19 +16,29 @@ using Result = void (HttpRespHandlers::*)(const QDomDocument &);
 using Fault = void (HttpRespHandlers::*)(const QString &);
 using MakePreparer = ReplyPreparer (HttpRespHandlers::*)();
 
+using Role = ConvoloManager::RequestRole;
+
 // One sender and one handler object per request; the handler object lives until one of its
-// handlers has run. A kind with a preparer has it made now, as the request goes out.
+// handlers has run. A kind with a preparer has it made now, as the request goes out. A reply
+// or failure that comes back after the session that sent it has ended reaches no handler.
 void send(const QString &script, const FormFields &fields, Result onResult, Fault onFault,
-          double uniqueId = 0, MakePreparer makePreparer = nullptr) {
+          double uniqueId = 0, MakePreparer makePreparer = nullptr, Role role = Role::InSession) {
     auto handlers = std::make_shared<HttpRespHandlers>(uniqueId);
     ReplyPreparer prepare;
     if (makePreparer)
         prepare = ((*handlers).*makePreparer)();
+    const ConvoloManager::Stamp stamp = ConvoloManager::getInstance()->stamp(role);
     HttpReqHandler sender;
     sender.invokeHttpService(
         Utility::serviceUrl(script), Constants::HTTP_POST, fields,
-        [handlers, onResult](const QDomDocument &reply) { ((*handlers).*onResult)(reply); },
-        [handlers, onFault](const QString &fault) { ((*handlers).*onFault)(fault); },
+        [handlers, onResult, stamp](const QDomDocument &reply) {
+            if (ConvoloManager::getInstance()->admits(stamp))
+                ((*handlers).*onResult)(reply);
+        },
+        [handlers, onFault, stamp](const QString &fault) {
+            if (ConvoloManager::getInstance()->admits(stamp))
+                ((*handlers).*onFault)(fault);
+        },
         std::move(prepare));
 }
 
@@ -110,8 +120,10 @@ void Utility::sendUsersRequest(const QString &action) {
                 {QStringLiteral("TRANSFER"), QString()},
                 {QStringLiteral("OPERATORID"), operatorId()},
             };
+            // The Offline reply ends the session that sent it, even one lost meanwhile.
+            const bool offline = pair.action == Constants::SERVER_SERVICE_USERS_ACTION_OFFLINE;
             send(Constants::SERVER_SERVICES_USERS_PATH, fields, pair.onResult, pair.onFault, 0,
-                 pair.makePreparer);
+                 pair.makePreparer, offline ? Role::EndsSession : Role::InSession);
             return;
         }
     }

@@ -172,15 +172,21 @@ void ChatView::sendChatRequest() {
         if (timer && !timer->chatView() && timer->isRunning())
             timer->setIsRequestCompleted(true);
     };
+    // As every reply: one that comes back after its session ended changes nothing.
+    const ConvoloManager::Stamp stamp = ConvoloManager::getInstance()->stamp();
     HttpReqHandler().invokeHttpService(
         Utility::serviceUrl(Constants::SERVER_SERVICES_CHAT), Constants::HTTP_POST, fields,
-        [self, orphaned](const QDomDocument &reply) {
+        [self, orphaned, stamp](const QDomDocument &reply) {
+            if (!ConvoloManager::getInstance()->admits(stamp))
+                return;
             if (self)
                 self->chatReceivedResultHandler(reply);
             else
                 orphaned();
         },
-        [self, orphaned](const QString &fault) {
+        [self, orphaned, stamp](const QString &fault) {
+            if (!ConvoloManager::getInstance()->admits(stamp))
+                return;
             if (self)
                 self->chatReceivedFaultHandler(fault);
             else

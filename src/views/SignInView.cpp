@@ -14,7 +14,20 @@ const QString kResources = QStringLiteral("resources");
 }
 
 SignInView::SignInView(QObject *parent)
-    : View(parent) {}
+    : View(parent) {
+    connect(userSettings(), &UserSettings::serverURLChanged, this,
+            &SignInView::updateUnencryptedFlag);
+    updateUnencryptedFlag();
+}
+
+void SignInView::updateUnencryptedFlag() {
+    const bool plain = userSettings()->serverURL().trimmed().startsWith(QLatin1String("http://"),
+                                                                        Qt::CaseInsensitive);
+    if (plain == m_unencryptedFlag)
+        return;
+    m_unencryptedFlag = plain;
+    emit unencryptedFlagChanged();
+}
 
 QUrl SignInView::qmlSource() const {
     return QUrl(QStringLiteral("qrc:/qt/qml/Convolo/views/SignInViewPage.qml"));

@@ -15,6 +15,8 @@ class SignInView : public View {
     // The one settings record; the page's inputs write every edit straight into it.
     Q_PROPERTY(UserSettings *userSettings READ userSettings CONSTANT)
     Q_PROPERTY(QUrl signInPicture READ signInPicture CONSTANT)
+    // The server address is a plain http:// one: the sign-in and the chats travel unencrypted.
+    Q_PROPERTY(bool unencryptedFlag READ unencryptedFlag NOTIFY unencryptedFlagChanged)
 
 public:
     explicit SignInView(QObject *parent = nullptr);
@@ -26,16 +28,21 @@ public:
 
     UserSettings *userSettings() const;
     QUrl signInPicture() const;
+    bool unencryptedFlag() const { return m_unencryptedFlag; }
 
     // The Sign In action: the button, the automatic sign-in and the network's return run it.
     Q_INVOKABLE void signInBtnClickHandler();
 
 signals:
     void allControlsEnableDisableFlagChanged();
+    void unencryptedFlagChanged();
 
 protected:
     void viewCreated() override;
 
 private:
+    void updateUnencryptedFlag();
+
     bool m_allControlsEnableDisableFlag = true;
+    bool m_unencryptedFlag = false;
 };

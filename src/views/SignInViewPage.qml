@@ -76,6 +76,17 @@ Page {
                 inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
             }
             Label {
+                objectName: "unencryptedNoticeLabel"
+                Layout.fillWidth: true
+                visible: page.controller ? page.controller.unencryptedFlag : false
+                //% "With http://, the sign-in and the chats travel unencrypted."
+                text: qsTrId("SIGN_IN_UNENCRYPTED_NOTICE")
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                font.pixelSize: 12
+                opacity: 0.7
+            }
+            Label {
                 Layout.topMargin: 4
                 //% "Server path"
                 text: qsTrId("SIGN_IN_SERVER_PATH")

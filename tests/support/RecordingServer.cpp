@@ -75,6 +75,7 @@ QByteArray methodName(QHttpServerRequest::Method method) {
 struct RecordingServer::Pending {
     QPointer<QTcpSocket> socket;
     Reply reply;
+    QString script;
 };
 
 // Replies ------------------------------------------------------------------------------------
@@ -97,6 +98,12 @@ RecordingServer::Reply RecordingServer::Reply::plain(int status, const QByteArra
 RecordingServer::Reply RecordingServer::Reply::neverAnswer() {
     Reply r;
     r.kind = Kind::NeverAnswer;
+    return r;
+}
+
+RecordingServer::Reply RecordingServer::Reply::held(const Reply &reply) {
+    Reply r = reply;
+    r.kind = Kind::Held;
     return r;
 }
 
@@ -296,11 +303,13 @@ bool RecordingServer::handleRequest(const QHttpServerRequest &request, QTcpSocke
     auto pending = std::make_shared<Pending>();
     pending->socket = socket;
     pending->reply = nextReply(rec.script);
+    pending->script = rec.script;
     m_pending.append(pending);
 
     emit requestReceived(rec);
 
-    if (pending->reply.kind != Reply::Kind::NeverAnswer) {
+    if (pending->reply.kind != Reply::Kind::NeverAnswer &&
+        pending->reply.kind != Reply::Kind::Held) {
         if (pending->reply.delayMs > 0) {
             std::weak_ptr<Pending> weak = pending;
             QTimer::singleShot(pending->reply.delayMs, this, [this, weak] {
@@ -312,6 +321,19 @@ bool RecordingServer::handleRequest(const QHttpServerRequest &request, QTcpSocke
         }
     }
     return true;
+}
+
+int RecordingServer::releaseHeld(const QString &script) {
+    int released = 0;
+    const auto pending = m_pending; // answer() takes each one off the list
+    for (const auto &p : pending) {
+        if (p->reply.kind != Reply::Kind::Held || (!script.isEmpty() && p->script != script))
+            continue;
+        p->reply.kind = Reply::Kind::Answer;
+        answer(p);
+        ++released;
+    }
+    return released;
 }
 
 void RecordingServer::missingHandler(const QHttpServerRequest &, QTcpSocket *socket) {

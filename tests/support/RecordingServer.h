@@ -31,8 +31,9 @@
 //
 // Faults in the middle of a transfer: resetMidBody() sends the headers and half the body, then
 // resets the connection (RST); truncated() announces the whole body and closes after part of it;
-// redirect() answers 3xx with a Location. goAway() stops listening and drops every connection
-// (connections are refused until comeBack(), which listens on the same port again).
+// redirect() answers 3xx with a Location; held() keeps a reply back until releaseHeld(). goAway()
+// stops listening and drops every connection (connections are refused until comeBack(), which
+// listens on the same port again).
 //
 // Waiting: waitForRequest(script, n, timeout) runs the event loop until the n-th request of the
 // script (counted since the last reset) has arrived; requestReceived is emitted for each one.
@@ -59,7 +60,7 @@ public:
 
     // What the server answers to one request.
     struct Reply {
-        enum class Kind { Answer, NeverAnswer, DropConnection, ResetMidBody, Truncated };
+        enum class Kind { Answer, NeverAnswer, DropConnection, ResetMidBody, Truncated, Held };
         Kind kind = Kind::Answer;
         int status = 200;
         QByteArray body;
@@ -76,6 +77,9 @@ public:
         // A text/plain reply, e.g. plain(500) or plain(200, "not xml").
         static Reply plain(int status, const QByteArray &body = QByteArray());
         static Reply neverAnswer();
+        // Answered with `reply` only when releaseHeld() is called: a reply that comes late, at
+        // the moment the test chooses.
+        static Reply held(const Reply &reply);
         static Reply dropConnection();
         Reply &withHeader(const QByteArray &name, const QByteArray &value);
         Reply &withDelay(int milliseconds);
@@ -125,6 +129,10 @@ public:
     // Runs the event loop until at least n requests of the script have arrived; false on
     // time-out.
     bool waitForRequest(const QString &script, int n = 1, int timeoutMs = 5000);
+
+    // Answers the held replies of a script (of every script when empty), in arrival order;
+    // how many were released.
+    int releaseHeld(const QString &script = QString());
 
     // Forgets requests and scripted replies, drops connections held open.
     void reset();

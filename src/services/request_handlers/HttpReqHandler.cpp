@@ -8,6 +8,9 @@
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#if QT_CONFIG(ssl)
+#include <QSslError>
+#endif
 #include <QTimer>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -115,9 +118,15 @@ void dropTopLevelMarkup(QDomDocument &document) {
     }
 }
 
-QString describeFailure(QNetworkReply *reply) {
+// `certificateProblem`: why the server's certificate was refused, when it was.
+QString describeFailure(QNetworkReply *reply, const QString &certificateProblem) {
     if (reply->error() == QNetworkReply::OperationCanceledError)
         return QStringLiteral("The server did not answer in time.");
+    if (reply->error() == QNetworkReply::SslHandshakeFailedError && !certificateProblem.isEmpty())
+        //% "The server's certificate is not trusted (%1), so nothing was sent. Please check "
+        //% "the server address, or ask the server's administrator for a certificate that this "
+        //% "device trusts."
+        return qtTrId("NET_CERTIFICATE_NOT_TRUSTED").arg(certificateProblem);
     return reply->errorString();
 }
 } // namespace
@@ -294,8 +303,19 @@ void HttpReqHandler::invokeHttpService(const QString &url, const QString &method
     struct State {
         bool done = false;
         bool tooLarge = false;
+        QString certificateProblem;
     };
     auto state = std::make_shared<State>();
+
+#if QT_CONFIG(ssl)
+    // An untrusted certificate ends the request (nothing is sent); the errors are only read,
+    // never ignored.
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply,
+                     [state](const QList<QSslError> &errors) {
+                         if (!errors.isEmpty() && state->certificateProblem.isEmpty())
+                             state->certificateProblem = errors.constFirst().errorString();
+                     });
+#endif
 
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [reply, state](qint64 received, qint64 total) {
@@ -338,7 +358,7 @@ void HttpReqHandler::invokeHttpService(const QString &url, const QString &method
                 return;
             }
             if (reply->error() != QNetworkReply::NoError) {
-                fault(describeFailure(reply));
+                fault(describeFailure(reply, state->certificateProblem));
                 return;
             }
             if (status < 200 || status > 299) {

@@ -10,7 +10,6 @@ void HttpRespHandlers::usersComeBackSoonResultHandler(const QDomDocument &) {}
 void HttpRespHandlers::usersComeBackSoonFaultHandler(const QString &) {}
 void HttpRespHandlers::usersAwayResultHandler(const QDomDocument &) {}
 void HttpRespHandlers::usersAwayFaultHandler(const QString &) {}
-void HttpRespHandlers::usersFaultHandler(const QString &) {}
 void HttpRespHandlers::visitorsTrackingFaultHandler(const QString &) {}
 void HttpRespHandlers::invitationToAllResultHandler(const QDomDocument &) {}
 void HttpRespHandlers::invitationToAllFaultHandler(const QString &) {}

@@ -51,9 +51,19 @@ void HttpRespHandlers::loginResultHandler(const QDomDocument &reply) {
         return;
     }
 
+    // Any other well-formed page (a web server's own "Not found" page in XHTML, another
+    // program at that path) names no operator: not an accepted login.
+    bool hasId = false;
+    const double id = XmlLookup::attribute(root, QStringLiteral("ID")).trimmed().toDouble(&hasId);
+    if (!hasId || !std::isfinite(id) || toInt32(id) == Constants::OPERATOR_OFFLINE_ID) {
+        //% "Could not sign in: the server's reply names no operator. Please check the server "
+        //% "address and path."
+        showSignInLater(qtTrId("SIGN_IN_NO_OPERATOR"));
+        return;
+    }
+
     ConvoloManager *session = ConvoloManager::getInstance();
-    session->setOperatorId(
-        toInt32(XmlLookup::number(XmlLookup::attribute(root, QStringLiteral("ID")))));
+    session->setOperatorId(toInt32(id));
     session->setOperatorName(XmlLookup::attribute(root, QStringLiteral("Name")));
 
     Utility::sendUsersRequest(Constants::SERVER_SERVICE_USERS_ACTION_ONLINE);
@@ -87,18 +97,19 @@ void HttpRespHandlers::usersOfflineResultHandler(const QDomDocument &) {
         timer->isRunning())
         VisitorTrackingManager::getInstance()->stopVisitorTracking();
 
-    // The table is replaced by a new empty one. The old timers are stopped but kept alive for
-    // the run (a chat screen or a reply under way may still point at one).
+    // The table is replaced by a new empty one. The old timers go with it: each holds its
+    // chat's entry, and with it a whole old reply (a chat screen holds its timer by a guarded
+    // pointer, and the session's replies still under way reach no handler).
     QHash<qint64, ChatTimer *> old;
     old.swap(app->chatTimersDictionary());
     for (ChatTimer *timer : std::as_const(old)) {
         if (!timer)
             continue;
-        if (timer->isRunning())
-            timer->stopTimer();
-        if (!timer->parent())
-            timer->setParent(app);
+        timer->stopTimer();
+        timer->deleteLater();
     }
+    app->keptChatCursors().clear();
+    app->setIsUsersAPICalledExplicitly(false);
 
     ConvoloManager::getInstance()->setOperatorId(Constants::OPERATOR_OFFLINE_ID);
     app->setAgentStatusBtnVisibilityFlag(false);

@@ -153,8 +153,9 @@ void prepareUsers(const QDomDocument &reply, HttpRespHandlers::Prepared *prepare
     setPrepared(std::move(all), prepared);
 }
 
-// A background timer for a chat that has none: class default interval, from message 1.
-void startBackgroundTimer(const QDomElement &entry) {
+// A background timer for a chat that has none: class default interval, from message 1 unless
+// the chat's cursor was kept.
+void startBackgroundTimer(const QDomElement &entry, double messageId = 1) {
     ConvoloMobile *app = ConvoloMobile::instance();
     auto &timers = app->chatTimersDictionary();
     const qint64 key = idNumber(entry);
@@ -164,7 +165,7 @@ void startBackgroundTimer(const QDomElement &entry) {
         old->deleteLater();
     }
     auto *timer = new ChatTimer(Constants::CHAT_TIMER_DEFAULT_INTERVAL, app);
-    timer->setMessageId(1);
+    timer->setMessageId(messageId);
     timer->setChatSessionId(double(key));
     timer->setUserNode(entry);
     timers.insert(key, timer);
@@ -281,11 +282,17 @@ void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
     }
     const QSet<qint64> storedFlags = db->newMsgArrivedAmong(
         untimedKeys, firstPoll ? DBManager::Flags::Stored : DBManager::Flags::Remembered);
+    QHash<qint64, double> &keptCursors = app->keptChatCursors();
     for (qsizetype i = 0; i < untimed.size(); ++i) {
         const QDomElement &entry = untimed.at(i);
         if (storedFlags.contains(untimedKeys.at(i)) && setNewMsgArrived(entry, true))
             online->entryChanged(entry);
-        startBackgroundTimer(entry);
+        // A chat listed again after a reply that left it out goes on from where it was.
+        const auto kept = keptCursors.constFind(untimedKeys.at(i));
+        const double cursor = kept != keptCursors.cend() ? *kept : 1;
+        if (kept != keptCursors.cend())
+            keptCursors.erase(kept);
+        startBackgroundTimer(entry, cursor);
     }
     // An ended chat the server no longer lists is forgotten (its id may come back one day).
     ended.intersect(listed);
@@ -294,6 +301,7 @@ void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
     for (auto it = timers.begin(); it != timers.end();) {
         ChatTimer *timer = it.value();
         if (!listed.contains(it.key()) && timer && !timer->chatView() && timer->isRunning()) {
+            keptCursors.insert(it.key(), timer->messageId());
             timer->stopTimer();
             timer->deleteLater();
             it = timers.erase(it);
@@ -312,6 +320,18 @@ void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
         if (!userTimer->isRunning())
             userTimer->startTimer();
     }
+}
+
+void HttpRespHandlers::usersFaultHandler(const QString &) {
+    // A failed explicit refresh ends it too: the users timer it stopped polls again (at once),
+    // or no new chat, transfer or ring would come until the Online tab was shown again.
+    ConvoloMobile *app = ConvoloMobile::instance();
+    if (!app->isUsersAPICalledExplicitly())
+        return;
+    app->setIsUsersAPICalledExplicitly(false);
+    UserTimer *userTimer = UsersManager::getInstance()->userTimer();
+    if (!userTimer->isRunning())
+        userTimer->startTimer();
 }
 
 void HttpRespHandlers::userAcceptResultHandler(const QDomDocument &) {
@@ -343,6 +363,8 @@ void HttpRespHandlers::userAcceptResultHandler(const QDomDocument &) {
         }
     }
     app->endedChats().remove(idNumber(selected));
+    // An accepted chat is held anew, from its first message.
+    app->keptChatCursors().remove(idNumber(selected));
     startBackgroundTimer(selected);
 }
 
