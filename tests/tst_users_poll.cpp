@@ -289,8 +289,8 @@ private slots:
         QVERIFY(f.timers().value(12)->isRunning());
     }
 
-    // An explicit refresh ends with its reply: the users timer runs again and polls at once. A
-    // failed one leaves the timer stopped and the request marked.
+    // An explicit refresh ends with its reply or its failure: either way the users timer runs
+    // again and polls at once.
     void explicitRefresh_data() {
         QTest::addColumn<bool>("answered");
         QTest::newRow("reply") << true;
@@ -308,17 +308,11 @@ private slots:
         f.app()->setIsUsersAPICalledExplicitly(true);
         Utility::sendUsersRequest();
         QVERIFY(f.server->waitForRequest(QStringLiteral("users.php")));
-        if (answered) {
-            QTRY_VERIFY(!f.app()->isUsersAPICalledExplicitly());
-            QVERIFY(userTimer->isRunning());
-            QVERIFY(f.server->waitForRequest(QStringLiteral("users.php"), 2));
-            QCOMPARE(f.ids(f.online()), QStringList{"12"});
-        } else {
-            QTest::qWait(300);
-            QVERIFY(f.app()->isUsersAPICalledExplicitly());
-            QVERIFY(!userTimer->isRunning());
-            QCOMPARE(f.server->requestCount(QStringLiteral("users.php")), 1);
-        }
+        QTRY_VERIFY(!f.app()->isUsersAPICalledExplicitly());
+        QVERIFY(userTimer->isRunning());
+        QVERIFY(f.server->waitForRequest(QStringLiteral("users.php"), 2));
+        QCOMPARE(f.ids(f.online()), answered ? QStringList{"12"} : QStringList{});
+        userTimer->stopTimer();
     }
 
     // A plain poll leaves the users timer as it is.
