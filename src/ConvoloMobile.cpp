@@ -111,10 +111,16 @@ void ConvoloMobile::start() {
 
     // A store that fails tells the operator once, in a panel over the screen showing then
     // (queued: the first problem can arise while the first screen is being built).
+    DBManager *store = DBManager::getInstance();
     connect(
-        DBManager::getInstance(), &DBManager::storageProblem, this,
+        store, &DBManager::storageProblem, this,
         [](const QString &message) { CustomCallout::show<InformationView>(message, true); },
         Qt::QueuedConnection);
+    connect(store, &DBManager::busyChanged, this, &ConvoloMobile::storeBusyChanged,
+            Qt::UniqueConnection);
+    // Settings read late (a slow store at start) bring their screen-idle mode with them.
+    connect(store, &DBManager::settingsLoaded, this, &ConvoloMobile::applyScreenIdleMode,
+            Qt::UniqueConnection);
 
     // The first screen: building it creates the session context and sets the locale.
     m_screenStack->push(new SignInView);
@@ -191,6 +197,10 @@ void ConvoloMobile::registerForPush() {
 void ConvoloMobile::applyScreenIdleMode() {
     if (m_platform.screenIdle)
         m_platform.screenIdle->setKeepAwake(ConvoloManager::userSettings()->screenLightFlag());
+}
+
+bool ConvoloMobile::storeBusy() const {
+    return DBManager::getInstance()->isBusy();
 }
 
 View *ConvoloMobile::activeView() const {

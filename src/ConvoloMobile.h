@@ -67,6 +67,8 @@ class ConvoloMobile : public QObject {
     Q_PROPERTY(QUrl brbPicture READ brbPicture CONSTANT)
     Q_PROPERTY(SessionCounts *sessionCounts READ sessionCounts CONSTANT)
     Q_PROPERTY(DesktopAppearance *appearance READ appearance CONSTANT)
+    // The local store has had work waiting for a while (a locked file, a slow keyring).
+    Q_PROPERTY(bool storeBusy READ storeBusy NOTIFY storeBusyChanged)
 
 public:
     // The single application object, created at first use.
@@ -154,6 +156,7 @@ public:
     AlertCenter *alertCenter() const { return m_alertCenter; }
     // The system's colour scheme.
     DesktopAppearance *appearance() const { return m_appearance; }
+    bool storeBusy() const;
 
     // Back: pops the top screen (the device back key, Escape, Alt+Left, the back button).
     Q_INVOKABLE void backBtnClickHandler();
@@ -167,6 +170,7 @@ public:
 
 signals:
     void activeViewChanged();
+    void storeBusyChanged();
     void agentStatusBtnVisibilityFlagChanged();
     void newMsgArrivedIconVisibilityFlagChanged();
     void isClickedOnExitBtnChanged();

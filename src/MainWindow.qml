@@ -44,6 +44,23 @@ ApplicationWindow {
         }
     }
 
+    // The local store is taking its time (a locked file, a slow keyring): the window goes on
+    // answering and says it is busy.
+    BusyIndicator {
+        objectName: "storeBusyIndicator"
+        parent: Overlay.overlay
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 8
+        z: 900
+        width: 36
+        height: 36
+        running: ConvoloMobile.storeBusy
+        visible: running
+        Accessible.role: Accessible.Indicator
+        Accessible.name: qsTrId("STORE_BUSY")
+    }
+
     function operationFor(transition) {
         return transition === ScreenStack.CrossFade ? StackView.ReplaceTransition : StackView.Immediate
     }

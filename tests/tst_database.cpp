@@ -162,6 +162,7 @@ private slots:
         // A save later in the same run changes that row.
         settings->setServerURL(QStringLiteral("http://chat.example/"));
         DBManager::getInstance()->updateUserSettings(settings);
+        DBManager::getInstance()->flush();
         const QList<QVariantMap> after = settingsRows();
         QCOMPARE(after.size(), 1);
         QCOMPARE(after.first().value("id").toInt(), 1);
@@ -252,6 +253,7 @@ private slots:
         settings->setVisitorTrackingTimerInterval(4294967295u);
         settings->setUserTimerInterval(1);
         DBManager::getInstance()->updateUserSettings(settings);
+        DBManager::getInstance()->flush();
 
         const QVariantMap row =
             SqliteProbe::rows(dbPath(),
@@ -274,7 +276,8 @@ private slots:
         QVERIFY(again->autoReconnectFlag());
         QVERIFY(!again->soundAlertOnNewChatRequestFlag());
         QCOMPARE(again->visitorTrackingTimerInterval(), 4294967295u);
-        QCOMPARE(again->userTimerInterval(), 1u);
+        // Under a second it would fire on every pass of the event loop: read as the default.
+        QCOMPARE(again->userTimerInterval(), 15000u);
     }
 
     // A file of an earlier version may hold several rows: the first one returned serves.
@@ -350,8 +353,9 @@ private slots:
     }
 
     // The read of many chats at once finds what the read of each alone finds, from the file and
-    // as remembered since a read, through the store's own writes, a write that failed and a
-    // damaged file; a write from outside is seen by the next read of the file alone.
+    // as remembered since a read, through the store's own writes and a damaged file; a write
+    // from outside is seen by the next read of the file alone, and a write the file refused is
+    // remembered as the run meant it.
     void newMessageFlagsOfManyChats_data() {
         // "set <id> <value>", "delete <id>", "read" (from the file), "refuse" (writes fail from
         // then on), "damage" (the file overwritten), "outside <id>" (a flag 1 written by
@@ -359,16 +363,18 @@ private slots:
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QList<qint64>>("asked");
         QTest::addColumn<QList<qint64>>("unseen"); // flagged, but not as remembered
+        QTest::addColumn<QList<qint64>>("kept");   // remembered, but not flagged in the file
 
-        QTest::newRow("none asked") << QStringList{"set 5 1"} << QList<qint64>{} << QList<qint64>{};
+        QTest::newRow("none asked")
+            << QStringList{"set 5 1"} << QList<qint64>{} << QList<qint64>{} << QList<qint64>{};
         QTest::newRow("mixed") << QStringList{"set 5 1", "set 6 0", "set 7 1", "delete 7"}
-                               << QList<qint64>{5, 6, 7, 8} << QList<qint64>{};
-        QTest::newRow("asked twice")
-            << QStringList{"set 5 1"} << QList<qint64>{5, 5, 6} << QList<qint64>{};
+                               << QList<qint64>{5, 6, 7, 8} << QList<qint64>{} << QList<qint64>{};
+        QTest::newRow("asked twice") << QStringList{"set 5 1"} << QList<qint64>{5, 5, 6}
+                                     << QList<qint64>{} << QList<qint64>{};
         QTest::newRow("large session ids")
             << QStringList{"set 9007199254740993 1", "set 9007199254740992 0"}
             << QList<qint64>{9007199254740993LL, 9007199254740992LL, 9007199254740994LL}
-            << QList<qint64>{};
+            << QList<qint64>{} << QList<qint64>{};
         QStringList many;
         QList<qint64> manyAsked;
         for (qint64 id = 1; id <= 1200; ++id) {
@@ -376,27 +382,31 @@ private slots:
                 many << QStringLiteral("set %1 %2").arg(id).arg(id % 2);
             manyAsked << id;
         }
-        QTest::newRow("1,200 chats") << many << manyAsked << QList<qint64>{};
+        QTest::newRow("1,200 chats") << many << manyAsked << QList<qint64>{} << QList<qint64>{};
         QTest::newRow("written after a read")
             << QStringList{"set 5 1", "set 7 1", "read", "set 6 1", "set 5 0", "delete 7"}
-            << QList<qint64>{5, 6, 7, 8} << QList<qint64>{};
+            << QList<qint64>{5, 6, 7, 8} << QList<qint64>{} << QList<qint64>{};
         QTest::newRow("a write that failed after a read")
             << QStringList{"set 5 1", "read", "refuse", "set 5 0", "set 6 1"} << QList<qint64>{5, 6}
-            << QList<qint64>{};
+            << QList<qint64>{5} << QList<qint64>{6};
         QTest::newRow("damaged after a read")
-            << QStringList{"set 5 1", "read", "damage"} << QList<qint64>{5} << QList<qint64>{};
+            << QStringList{"set 5 1", "read", "damage"} << QList<qint64>{5} << QList<qint64>{}
+            << QList<qint64>{};
         QTest::newRow("written from outside after a read")
             << QStringList{"set 5 1", "read", "outside 6"} << QList<qint64>{5, 6}
-            << QList<qint64>{6};
+            << QList<qint64>{6} << QList<qint64>{};
     }
     void newMessageFlagsOfManyChats() {
         QFETCH(QStringList, steps);
         QFETCH(QList<qint64>, asked);
         QFETCH(QList<qint64>, unseen);
+        QFETCH(QList<qint64>, kept);
 
         ConvoloManager::userSettings();
         DBManager *db = DBManager::getInstance();
         for (const QString &step : steps) {
+            // Some steps look at the file from outside: the writes before them are in it.
+            db->flush();
             const QStringList part = step.split(QLatin1Char(' '));
             const QString &what = part.at(0);
             if (what == QLatin1String("set"))
@@ -426,6 +436,8 @@ private slots:
         QSet<qint64> remembered = expected;
         for (const qint64 id : unseen)
             remembered.remove(id);
+        for (const qint64 id : kept)
+            remembered.insert(id);
         QCOMPARE(db->newMsgArrivedAmong(asked, DBManager::Flags::Remembered), remembered);
         QCOMPARE(db->newMsgArrivedAmong(asked), expected);
         QCOMPARE(db->newMsgArrivedAmong(asked, DBManager::Flags::Remembered), expected);
@@ -437,11 +449,13 @@ private slots:
         ConvoloManager::userSettings();
         DBManager *db = DBManager::getInstance();
         db->insertNewMsgArrivedForVisitor(5, 1);
+        db->flush();
         QVERIFY(SqliteProbe::exec(
             dbPath(), {QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON visitor_chats "
                                       "BEGIN SELECT RAISE(ABORT, 'disk said no'); END")}));
 
         db->insertNewMsgArrivedForVisitor(5, 0);
+        db->flush();
 
         const QList<QVariantMap> rows = SqliteProbe::rows(
             dbPath(), QStringLiteral("SELECT new_message_arrived FROM visitor_chats"));
@@ -504,6 +518,8 @@ private slots:
             db->newMsgArrivedAmong({3, 4});
         else
             db->newMsgArrivedAmong({3, 4}, DBManager::Flags::Remembered);
+        // Once it has run (queued writes run on the store's thread).
+        db->flush();
 
         QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
     }
@@ -581,6 +597,7 @@ private slots:
         QSignalSpy told(DBManager::getInstance(), &DBManager::storageProblem);
 
         DBManager::getInstance()->updateUserSettings(settings);
+        DBManager::getInstance()->flush();
 
         QCOMPARE(asideFiles().size(), 1);
         QCOMPARE(told.size(), 1);
@@ -641,6 +658,8 @@ private slots:
             db->getNewMsgArrivedForVisitor(8);
             db->deleteNewMsgArrivedForVisitor(8);
             db->updateUserSettings(settings);
+            // Inside the scope: the store's thread acts for the same user.
+            db->flush();
             QCOMPARE(settings->username(), QStringLiteral("ann"));
             QCOMPARE(settings->password(), QStringLiteral("secret-1"));
         }

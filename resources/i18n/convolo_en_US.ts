@@ -151,6 +151,10 @@
         <source>Come back soon</source>
         <translation>Come back soon</translation>
     </message>
+    <message id="STORE_BUSY">
+        <source>Saving…</source>
+        <translation>Saving…</translation>
+    </message>
     <message id="NEW_MSG_ARRIVED_ICON">
         <source>New messages</source>
         <translation>New messages</translation>

@@ -151,6 +151,10 @@
         <source>Come back soon</source>
         <translation>Volto já</translation>
     </message>
+    <message id="STORE_BUSY">
+        <source>Saving…</source>
+        <translation>Salvando…</translation>
+    </message>
     <message id="NEW_MSG_ARRIVED_ICON">
         <source>New messages</source>
         <translation>Novas mensagens</translation>

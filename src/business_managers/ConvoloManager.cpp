@@ -8,16 +8,16 @@
 
 namespace {
 ConvoloManager *s_instance = nullptr;
-}
+constexpr std::chrono::milliseconds kSettingsWait(300);
+} // namespace
 
 ConvoloManager::ConvoloManager()
     : m_operatorId(Constants::OPERATOR_OFFLINE_ID) {
-    DBManager *db = DBManager::getInstance();
-    m_settings = db->getUserSettings(this);
-    if (!m_settings) {
-        m_settings = new UserSettings(this);
-        db->insertUserSettings(m_settings);
-    }
+    // Read in place (or stored as the first row when there is none). A store that answers
+    // within a moment is read before the first screen is built; a slower one leaves the record
+    // at its defaults and the sign-in screen busy until it has answered.
+    m_settings = new UserSettings(this);
+    DBManager::getInstance()->loadUserSettings(m_settings, kSettingsWait);
 }
 
 ConvoloManager *ConvoloManager::getInstance() {

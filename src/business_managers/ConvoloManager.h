@@ -20,7 +20,8 @@ class ConvoloManager : public QObject {
     Q_PROPERTY(bool signedIn READ isSignedIn NOTIFY operatorIdChanged)
 
 public:
-    // Created at first use: reads the settings row, or inserts a default one.
+    // Created at first use: reads the settings row, or inserts a default one (see
+    // DBManager::loadUserSettings).
     static ConvoloManager *getInstance();
     static ConvoloManager *create(QQmlEngine *, QJSEngine *);
     // Tests: forget the instance (the next getInstance reads the store again).

@@ -1,28 +1,38 @@
 #include "DBManager.h"
 
+#include "Constants.h"
 #include "CredentialStore.h"
 #include "UserSettings.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMetaProperty>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
+#include <QThread>
 #include <QVariantList>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <vector>
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcDb, "convolo.db", QtCriticalMsg)
 
 DBManager *s_instance = nullptr;
-quint64 s_connectionSerial = 0;
 
 const QString kFileName = QStringLiteral("convolo.db");
+
+// How long a store that has not answered yet goes unremarked before the screen shows it busy.
+constexpr std::chrono::milliseconds kBusyAfter(250);
 
 const QString kCreateUserSettings = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS user_settings ("
@@ -34,6 +44,9 @@ const QString kCreateUserSettings = QStringLiteral(
 const QString kCreateVisitorChats =
     QStringLiteral("CREATE TABLE IF NOT EXISTS visitor_chats ("
                    "id INTEGER PRIMARY KEY, visitor_id NUMERIC, new_message_arrived NUMERIC)");
+const QString kCreateQuickReplies =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS quick_replies ("
+                   "id INTEGER PRIMARY KEY AUTOINCREMENT, reply_text TEXT NOT NULL)");
 
 const QString kSettingsColumns = QStringLiteral(
     "server_url, server_path, account_name, user_name, password, auto_re_connect, "
@@ -70,6 +83,53 @@ QVariantList settingsValues(const UserSettings &s) {
             text(s.selectedLanguageCode())};
 }
 
+QString insertSettingsSql(bool withId) {
+    return QStringLiteral("INSERT INTO user_settings (%1%2) VALUES (%3?)")
+        .arg(withId ? QStringLiteral("id, ") : QString(), kSettingsColumns,
+             QStringLiteral("?, ").repeated(withId ? 15 : 14));
+}
+
+QString updateSettingsSql() {
+    return QStringLiteral("UPDATE user_settings SET %1 = ? WHERE id = ?")
+        .arg(kSettingsColumns.split(QStringLiteral(", ")).join(QStringLiteral(" = ?, ")));
+}
+
+// An interval under one second in the file (0, NULL, negative, not a number) would make its
+// timer fire on every pass of the event loop: such a column counts as missing, so the field
+// keeps its default.
+void dropShortIntervals(QVariantMap &row) {
+    for (const char *column :
+         {"visitor_tracking_interval", "chat_timer_interval", "user_timer_interval"}) {
+        const auto it = row.find(QLatin1String(column));
+        if (it == row.end())
+            continue;
+        bool number = false;
+        const double value = it->isNull() ? 0 : it->toDouble(&number);
+        if (!number || !(value >= 1000))
+            row.erase(it);
+    }
+}
+
+// Values that wrap into less than a second are no better.
+void defaultShortIntervals(UserSettings &s) {
+    if (s.visitorTrackingTimerInterval() < 1000)
+        s.setVisitorTrackingTimerInterval(Constants::VISITOR_TRACKING_TIMER_DEFAULT_INTERVAL);
+    if (s.userTimerInterval() < 1000)
+        s.setUserTimerInterval(Constants::USER_TIMER_DEFAULT_INTERVAL);
+    if (s.chatTimerInterval() < 1000)
+        s.setChatTimerInterval(Constants::CHAT_TIMER_DEFAULT_INTERVAL);
+}
+
+// Every field of `from` into `to`, through the setters, so the bound ones tell their observers.
+void assign(UserSettings &to, const UserSettings &from) {
+    const QMetaObject *meta = from.metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (property.isWritable())
+            property.write(&to, property.read(&from));
+    }
+}
+
 // The primary SQLite result code of a failure (extended codes share its low byte).
 int sqliteCode(const QSqlError &error) {
     bool ok = false;
@@ -104,58 +164,269 @@ bool createTables(QSqlDatabase &db, QSqlError &error) {
     return run(query, kCreateUserSettings, {}, error) && run(query, kCreateVisitorChats, {}, error);
 }
 
+// Runs `body` inside one transaction: all of it reaches the file, or none.
+bool inTransaction(QSqlDatabase &db, QSqlError &error, const std::function<bool()> &body) {
+    if (!db.transaction()) {
+        error = db.lastError();
+        return false;
+    }
+    if (body() && db.commit())
+        return true;
+    if (!error.isValid())
+        error = db.lastError();
+    db.rollback();
+    return false;
+}
+
+bool readFlagged(QSqlDatabase &db, QSqlError &error, QSet<qint64> &stored) {
+    stored.clear();
+    QSqlQuery query(db);
+    if (!run(query,
+             QStringLiteral("SELECT visitor_id FROM visitor_chats WHERE new_message_arrived = 1"),
+             {}, error))
+        return false;
+    // Only a whole number stored as one can equal an id asked for: the column keeps a text or a
+    // real only when it is no such number.
+    while (query.next()) {
+        const QVariant id = query.value(0);
+        if (id.typeId() == QMetaType::LongLong || id.typeId() == QMetaType::Int)
+            stored.insert(id.toLongLong());
+    }
+    return true;
+}
+
 } // namespace
 
-DBManager *DBManager::getInstance() {
-    if (!s_instance)
-        s_instance = new DBManager;
-    return s_instance;
-}
+namespace StoreDetail {
 
-void DBManager::resetInstance() {
-    delete s_instance;
-    s_instance = nullptr;
-}
+enum class Problem { Database, Password };
 
-DBManager::DBManager(QObject *parent)
-    : QObject(parent) {}
+// The settings row as this run last stored it (or read it), for a fresh file.
+struct StoredSettings {
+    int id = 0;
+    QVariantList values;
+};
 
-void DBManager::setDatabaseDirectory(const QString &directory) {
-    m_directory = directory;
-    m_flagged.reset();
-}
-
-QString DBManager::databaseDirectory() const {
-    return m_directory.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                                 : m_directory;
-}
-
-QString DBManager::databasePath() const {
-    return QDir(databaseDirectory()).filePath(kFileName);
-}
-
-void DBManager::setCredentialStore(std::shared_ptr<CredentialStore> store) {
-    m_credentials = std::move(store);
-}
-
-CredentialStore *DBManager::credentialStore() {
-    if (!m_credentials)
-        m_credentials = std::make_shared<KeychainCredentialStore>();
-    return m_credentials.get();
-}
-
-QString DBManager::credentialKey(int settingsId) {
-    return QStringLiteral("settings-%1").arg(settingsId);
-}
-
-// ---- Settings -----------------------------------------------------------------------------
-
-UserSettings *DBManager::getUserSettings(QObject *parent) {
-    QVariantMap row;
+// A settings row as read, with its saved password.
+struct ReadSettings {
+    bool ok = false;
     bool found = false;
-    const bool ok = withDatabase([&](QSqlDatabase &db, bool, QSqlError &error) {
-        row.clear();
-        found = false;
+    QVariantMap row;
+    CredentialStore::Result password{CredentialStore::Status::NotFound, QString()};
+    bool flagsRead = false;
+    QSet<qint64> flagged;
+};
+
+// The store's thread: it owns every connection to the file and runs the operations one after
+// another, in the order they were queued.
+class Worker {
+public:
+    using Body = std::function<bool(QSqlDatabase &db, QSqlError &error)>;
+
+    explicit Worker(DBManager *owner)
+        : m_owner(owner) {
+        m_thread.reset(QThread::create([this] { loop(); }));
+        m_thread->setObjectName(QStringLiteral("store"));
+        m_thread->start();
+    }
+    // Whatever is queued still runs: nothing asked for is lost.
+    ~Worker() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_thread->wait();
+    }
+    Worker(const Worker &) = delete;
+    Worker &operator=(const Worker &) = delete;
+
+    quint64 push(std::function<void(Worker &)> job, qint64 visitorId = 0, int flagValue = 0,
+                 bool isFlag = false) {
+        quint64 ticket = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            ticket = ++m_pushed;
+            m_queue.push_back({ticket, std::move(job), isFlag, visitorId, flagValue});
+        }
+        m_wake.notify_one();
+        return ticket;
+    }
+    void waitFor(quint64 ticket) {
+        std::unique_lock lock(m_mutex);
+        m_progressed.wait(lock, [&] { return m_done >= ticket; });
+    }
+    // false when the time ran out first.
+    bool waitFor(quint64 ticket, std::chrono::milliseconds timeout) {
+        std::unique_lock lock(m_mutex);
+        return m_progressed.wait_for(lock, timeout, [&] { return m_done >= ticket; });
+    }
+    quint64 done() {
+        std::lock_guard lock(m_mutex);
+        return m_done;
+    }
+    std::vector<std::function<void()>> takeOutbox() {
+        std::lock_guard lock(m_mutex);
+        m_deliveryPosted = false;
+        return std::exchange(m_outbox, {});
+    }
+
+    // ---- On the store's thread ----
+
+    // Hands `what` to the event thread, in order.
+    void post(std::function<void()> what) {
+        bool schedule = false;
+        {
+            std::lock_guard lock(m_mutex);
+            if (what)
+                m_outbox.push_back(std::move(what));
+            schedule = !std::exchange(m_deliveryPosted, true);
+        }
+        if (schedule) {
+            DBManager *owner = m_owner;
+            QMetaObject::invokeMethod(
+                owner, [owner] { owner->deliver(); }, Qt::QueuedConnection);
+        }
+    }
+    void report(Problem problem, const QString &message) {
+        DBManager *owner = m_owner;
+        post([owner, problem, message] {
+            bool &told =
+                problem == Problem::Database ? owner->m_toldDatabase : owner->m_toldPassword;
+            if (told)
+                return;
+            told = true;
+            emit owner->storageProblem(message);
+        });
+    }
+
+    CredentialStore *credentials() {
+        if (!m_credentials)
+            m_credentials = std::make_shared<KeychainCredentialStore>();
+        return m_credentials.get();
+    }
+    void setCredentials(std::shared_ptr<CredentialStore> store) {
+        m_credentials = std::move(store);
+    }
+    void setDirectory(const QString &directory) {
+        m_directory = directory;
+        m_settings.reset();
+        m_flagged.reset();
+    }
+    QString databasePath() const { return QDir(m_directory).filePath(kFileName); }
+    void remember(StoredSettings settings) { m_settings = std::move(settings); }
+
+    ReadSettings readSettings(const std::optional<QVariantList> &insertWhenNone, int *insertedId);
+    void saveSettings(const StoredSettings &settings, const QString &password, bool savePassword);
+    void savePassword(int id, const QString &password, bool savePassword);
+    std::optional<QSet<qint64>> readFlags();
+    bool withDatabase(const Body &body);
+
+private:
+    struct Job {
+        quint64 ticket;
+        std::function<void(Worker &)> run;
+        bool isFlag;
+        qint64 visitorId;
+        int value; // 0 or 1; -1 removes
+    };
+
+    void loop();
+    void writeFlags(const std::vector<Job> &flags);
+    bool openAndRun(const Body &body, QSqlError &error);
+    bool setCorruptFileAside(QString *movedTo);
+    // Into a fresh file: the settings row and the flags as this run last stored them.
+    bool restore(QSqlDatabase &db, QSqlError &error);
+
+    DBManager *m_owner;
+    std::unique_ptr<QThread> m_thread;
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_progressed;
+    std::deque<Job> m_queue;
+    quint64 m_pushed = 0;
+    quint64 m_done = 0;
+    bool m_stopping = false;
+    std::vector<std::function<void()>> m_outbox;
+    bool m_deliveryPosted = false;
+
+    // Only the store's thread touches these.
+    QString m_directory;
+    std::shared_ptr<CredentialStore> m_credentials;
+    std::optional<StoredSettings> m_settings;
+    std::optional<QSet<qint64>> m_flagged;
+    quint64 m_connectionSerial = 0;
+};
+
+void Worker::loop() {
+    for (;;) {
+        std::vector<Job> batch;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+            if (m_queue.empty())
+                return;
+            batch.push_back(std::move(m_queue.front()));
+            m_queue.pop_front();
+            // Flag writes that queued up meanwhile share one transaction and one disk sync.
+            while (batch.front().isFlag && !m_queue.empty() && m_queue.front().isFlag) {
+                batch.push_back(std::move(m_queue.front()));
+                m_queue.pop_front();
+            }
+        }
+        if (batch.front().isFlag)
+            writeFlags(batch);
+        else
+            batch.front().run(*this);
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = batch.back().ticket;
+        }
+        m_progressed.notify_all();
+        // The event thread learns the store is idle again.
+        post(nullptr);
+    }
+}
+
+void Worker::writeFlags(const std::vector<Job> &flags) {
+    // What the run means the file to hold, whether or not the file takes it.
+    if (m_flagged) {
+        for (const Job &f : flags) {
+            if (f.value == 1)
+                m_flagged->insert(f.visitorId);
+            else
+                m_flagged->remove(f.visitorId);
+        }
+    }
+    withDatabase([&flags](QSqlDatabase &db, QSqlError &error) {
+        // A console killed in the middle keeps the old rows, not none.
+        return inTransaction(db, error, [&] {
+            QSqlQuery query(db);
+            for (const Job &f : flags) {
+                if (!run(query, QStringLiteral("DELETE FROM visitor_chats WHERE visitor_id = ?"),
+                         {f.visitorId}, error))
+                    return false;
+                if (f.value >= 0 && !run(query,
+                                         QStringLiteral("INSERT INTO visitor_chats (visitor_id, "
+                                                        "new_message_arrived) VALUES (?, ?)"),
+                                         {f.visitorId, f.value}, error))
+                    return false;
+            }
+            query.finish();
+            return true;
+        });
+    });
+}
+
+ReadSettings Worker::readSettings(const std::optional<QVariantList> &insertWhenNone,
+                                  int *insertedId) {
+    ReadSettings read;
+    qint64 newId = 0;
+    read.ok = withDatabase([&](QSqlDatabase &db, QSqlError &error) {
+        read.row.clear();
+        read.found = false;
+        newId = 0;
         if (!createTables(db, error))
             return false;
         QSqlQuery query(db);
@@ -164,289 +435,126 @@ UserSettings *DBManager::getUserSettings(QObject *parent) {
         if (query.next()) {
             const QSqlRecord record = query.record();
             for (int i = 0; i < record.count(); ++i)
-                row.insert(record.fieldName(i), record.value(i));
-            found = true;
+                read.row.insert(record.fieldName(i), record.value(i));
+            read.found = true;
         }
+        query.finish();
+        // Only a read that worked and found no row makes one.
+        if (!read.found && insertWhenNone) {
+            if (!run(query, insertSettingsSql(false), *insertWhenNone, error))
+                return false;
+            newId = query.lastInsertId().toLongLong();
+        }
+        // The stored flags come with it; a table that cannot be read leaves them unknown.
+        QSqlError flagError;
+        read.flagsRead = readFlagged(db, flagError, read.flagged);
         return true;
     });
-    if (!ok || !found)
-        return nullptr;
-
-    UserSettings *settings = UserSettings::fromRow(row, parent);
-    // The keyring entry wins; without one, a password left in the old column still serves
-    // (the next save moves it). With the password not to be kept, the keyring is not asked:
-    // every save removes the entry then, and one left by a removal that failed is not brought
-    // back against the operator's choice.
-    const CredentialStore::Result saved =
-        settings->savePasswordFlag()
-            ? credentialStore()->read(credentialKey(settings->id()))
-            : CredentialStore::Result{CredentialStore::Status::NotFound, QString()};
-    switch (saved.status) {
-    case CredentialStore::Status::Ok:
-        settings->setPassword(saved.secret);
-        break;
-    case CredentialStore::Status::NotFound:
-        break;
-    case CredentialStore::Status::Unavailable:
-        if (settings->savePasswordFlag())
-            report(Problem::Password, tr("Your saved password could not be read from the "
-                                         "keyring of this device. Please type it again."));
-        break;
+    if (!read.ok)
+        return read;
+    if (read.found) {
+        dropShortIntervals(read.row);
+        const std::unique_ptr<UserSettings> settings(UserSettings::fromRow(read.row));
+        defaultShortIntervals(*settings);
+        m_settings = StoredSettings{settings->id(), settingsValues(*settings)};
+        // The keyring entry wins; without one, a password left in the old column still serves
+        // (the next save moves it). With the password not to be kept, the keyring is not asked:
+        // every save removes the entry then, and one left by a removal that failed is not
+        // brought back against the operator's choice.
+        if (settings->savePasswordFlag()) {
+            read.password = credentials()->read(DBManager::credentialKey(settings->id()));
+            if (read.password.status == CredentialStore::Status::Unavailable)
+                report(Problem::Password,
+                       DBManager::tr("Your saved password could not be read from the keyring "
+                                     "of this device. Please type it again."));
+        }
+    } else if (insertWhenNone && newId > 0) {
+        m_settings = StoredSettings{int(newId), *insertWhenNone};
+        if (insertedId)
+            *insertedId = int(newId);
     }
-    return settings;
+    if (read.flagsRead)
+        m_flagged = read.flagged;
+    return read;
 }
 
-void DBManager::insertUserSettings(UserSettings *settings) {
-    if (!settings)
-        return;
-    qint64 newId = 0;
-    const bool ok = withDatabase([&](QSqlDatabase &db, bool, QSqlError &error) {
-        QSqlQuery query(db);
-        const QString sql =
-            QStringLiteral("INSERT INTO user_settings (%1) VALUES (%2)")
-                .arg(kSettingsColumns, QStringLiteral("?, ").repeated(14) + QStringLiteral("?"));
-        if (!run(query, sql, settingsValues(*settings), error))
-            return false;
-        newId = query.lastInsertId().toLongLong();
-        return true;
-    });
-    if (!ok)
-        return;
-    settings->setId(int(newId));
-    savePassword(*settings);
-}
-
-void DBManager::updateUserSettings(UserSettings *settings) {
-    if (!settings)
+void Worker::saveSettings(const StoredSettings &settings, const QString &password,
+                          bool savePassword) {
+    // A record whose read failed has no row: it is not written over one it never saw.
+    if (settings.id <= 0)
         return;
     bool matched = false;
-    const bool ok = withDatabase([&](QSqlDatabase &db, bool fresh, QSqlError &error) {
+    const bool ok = withDatabase([&](QSqlDatabase &db, QSqlError &error) {
         QSqlQuery query(db);
-        QVariantList values = settingsValues(*settings);
-        if (fresh) {
-            // The damaged file was set aside: keep the record in the fresh one under its id.
-            if (settings->id() <= 0)
-                return true;
-            values.prepend(settings->id());
-            const QString sql = QStringLiteral("INSERT INTO user_settings (id, %1) VALUES (%2)")
-                                    .arg(kSettingsColumns,
-                                         QStringLiteral("?, ").repeated(15) + QStringLiteral("?"));
-            if (!run(query, sql, values, error))
-                return false;
-            matched = true;
-            return true;
-        }
-        values.append(settings->id());
-        const QString sql =
-            QStringLiteral("UPDATE user_settings SET %1 WHERE id = ?")
-                .arg(kSettingsColumns.split(QStringLiteral(", ")).join(QStringLiteral(" = ?, ")) +
-                     QStringLiteral(" = ?"));
-        if (!run(query, sql, values, error))
+        QVariantList values = settings.values;
+        values.append(settings.id);
+        if (!run(query, updateSettingsSql(), values, error))
             return false;
         matched = query.numRowsAffected() > 0;
         return true;
     });
     // A record whose row does not exist has no entry to keep its password under.
-    if (ok && matched)
-        savePassword(*settings);
+    if (!ok || !matched)
+        return;
+    m_settings = settings;
+    this->savePassword(settings.id, password, savePassword);
 }
 
-void DBManager::savePassword(const UserSettings &settings) {
-    CredentialStore *store = credentialStore();
-    const QString key = credentialKey(settings.id());
+void Worker::savePassword(int id, const QString &password, bool keep) {
+    CredentialStore *store = credentials();
+    const QString key = DBManager::credentialKey(id);
     // Kept only when asked for; otherwise an entry left from before goes.
-    if (!settings.savePasswordFlag() || settings.password().isEmpty()) {
+    if (!keep || password.isEmpty()) {
         if (store->remove(key) != CredentialStore::Status::Ok)
-            qCWarning(lcDb) << "could not remove the saved password of row" << settings.id();
+            qCWarning(lcDb) << "could not remove the saved password of row" << id;
         return;
     }
-    if (store->write(key, settings.password()) != CredentialStore::Status::Ok)
+    if (store->write(key, password) != CredentialStore::Status::Ok)
         report(Problem::Password,
-               tr("Your password cannot be saved safely on this device because no keyring is "
-                  "available. It is kept only until the console closes."));
+               DBManager::tr("Your password cannot be saved safely on this device because no "
+                             "keyring is available. It is kept only until the console closes."));
 }
 
-// ---- New-message flags --------------------------------------------------------------------
+std::optional<QSet<qint64>> Worker::readFlags() {
+    QSet<qint64> stored;
+    if (!withDatabase([&stored](QSqlDatabase &db, QSqlError &error) {
+            return readFlagged(db, error, stored);
+        }))
+        return std::nullopt;
+    m_flagged = stored;
+    return stored;
+}
 
-void DBManager::insertNewMsgArrivedForVisitor(qint64 visitorId, int newMsgArrived) {
-    const bool written = withDatabase([&](QSqlDatabase &db, bool, QSqlError &error) {
-        // One transaction: a console killed between the two keeps the old row, not none, and
-        // the disk is synced once rather than twice.
-        if (!db.transaction()) {
-            error = db.lastError();
+bool Worker::restore(QSqlDatabase &db, QSqlError &error) {
+    QSqlQuery query(db);
+    if (m_settings && m_settings->id > 0) {
+        QVariantList values = m_settings->values;
+        values.prepend(m_settings->id);
+        if (!run(query, insertSettingsSql(true), values, error))
             return false;
-        }
-        QSqlQuery query(db);
-        const bool ok =
-            run(query, QStringLiteral("DELETE FROM visitor_chats WHERE visitor_id = ?"),
-                {visitorId}, error) &&
-            run(query,
-                QStringLiteral(
-                    "INSERT INTO visitor_chats (visitor_id, new_message_arrived) VALUES (?, ?)"),
-                {visitorId, newMsgArrived != 0 ? 1 : 0}, error);
-        query.finish();
-        if (ok && db.commit())
-            return true;
-        if (ok)
-            error = db.lastError();
-        db.rollback();
-        return false;
-    });
-    remember(visitorId, newMsgArrived != 0, written);
-}
-
-void DBManager::deleteNewMsgArrivedForVisitor(qint64 visitorId) {
-    const bool written = withDatabase([&](QSqlDatabase &db, bool, QSqlError &error) {
-        QSqlQuery query(db);
-        return run(query, QStringLiteral("DELETE FROM visitor_chats WHERE visitor_id = ?"),
-                   {visitorId}, error);
-    });
-    remember(visitorId, false, written);
-}
-
-bool DBManager::getNewMsgArrivedForVisitor(qint64 visitorId) {
-    bool arrived = false;
-    withDatabase([&](QSqlDatabase &db, bool, QSqlError &error) {
-        arrived = false;
-        QSqlQuery query(db);
-        if (!run(query,
-                 QStringLiteral("SELECT new_message_arrived FROM visitor_chats "
-                                "WHERE visitor_id = ? AND new_message_arrived = 1"),
-                 {visitorId}, error))
-            return false;
-        if (query.next()) {
-            bool number = false;
-            const double value = query.value(0).toDouble(&number);
-            arrived = !number || value != 0;
-        }
-        return true;
-    });
-    return arrived;
-}
-
-QSet<qint64> DBManager::newMsgArrivedAmong(const QList<qint64> &visitorIds, Flags from) {
-    QSet<qint64> flagged;
-    if (visitorIds.isEmpty())
-        return flagged;
-    if (from == Flags::Stored || !m_flagged) {
-        m_flagged.reset();
-        QSet<qint64> stored;
-        const bool read = withDatabase([&stored](QSqlDatabase &db, bool, QSqlError &error) {
-            stored.clear();
-            QSqlQuery query(db);
+    }
+    if (m_flagged) {
+        for (const qint64 id : std::as_const(*m_flagged)) {
             if (!run(query,
-                     QStringLiteral(
-                         "SELECT visitor_id FROM visitor_chats WHERE new_message_arrived = 1"),
-                     {}, error))
+                     QStringLiteral("INSERT INTO visitor_chats (visitor_id, new_message_arrived) "
+                                    "VALUES (?, 1)"),
+                     {id}, error))
                 return false;
-            // Only a whole number stored as one can equal an id asked for: the column keeps
-            // a text or a real only when it is no such number.
-            while (query.next()) {
-                const QVariant id = query.value(0);
-                if (id.typeId() == QMetaType::LongLong || id.typeId() == QMetaType::Int)
-                    stored.insert(id.toLongLong());
-            }
-            return true;
-        });
-        if (!read)
-            return flagged;
-        m_flagged = std::move(stored);
+        }
     }
-    for (const qint64 id : visitorIds) {
-        if (m_flagged->contains(id))
-            flagged.insert(id);
-    }
-    return flagged;
+    return true;
 }
 
-void DBManager::remember(qint64 visitorId, bool flagged, bool written) {
-    if (!m_flagged)
-        return;
-    if (!written)
-        m_flagged.reset();
-    else if (flagged)
-        m_flagged->insert(visitorId);
-    else
-        m_flagged->remove(visitorId);
-}
-
-// ---- Quick replies ------------------------------------------------------------------------
-
-namespace {
-const QString kCreateQuickReplies =
-    QStringLiteral("CREATE TABLE IF NOT EXISTS quick_replies ("
-                   "id INTEGER PRIMARY KEY AUTOINCREMENT, reply_text TEXT NOT NULL)");
-} // namespace
-
-QList<QuickReply> DBManager::getQuickReplies() {
-    QList<QuickReply> replies;
-    withDatabase([&](QSqlDatabase &db, bool, QSqlError &error) {
-        replies.clear();
-        QSqlQuery query(db);
-        if (!run(query, kCreateQuickReplies, {}, error) ||
-            !run(query, QStringLiteral("SELECT id, reply_text FROM quick_replies ORDER BY id"), {},
-                 error))
-            return false;
-        while (query.next())
-            replies.append({query.value(0).toLongLong(), query.value(1).toString()});
-        return true;
-    });
-    return replies;
-}
-
-qint64 DBManager::insertQuickReply(const QString &replyText) {
-    qint64 newId = 0;
-    withDatabase([&](QSqlDatabase &db, bool, QSqlError &error) {
-        QSqlQuery query(db);
-        if (!run(query, kCreateQuickReplies, {}, error) ||
-            !run(query, QStringLiteral("INSERT INTO quick_replies (reply_text) VALUES (?)"),
-                 {text(replyText)}, error))
-            return false;
-        newId = query.lastInsertId().toLongLong();
-        return true;
-    });
-    return newId;
-}
-
-bool DBManager::updateQuickReply(qint64 id, const QString &replyText) {
-    bool matched = false;
-    withDatabase([&](QSqlDatabase &db, bool, QSqlError &error) {
-        QSqlQuery query(db);
-        if (!run(query, kCreateQuickReplies, {}, error) ||
-            !run(query, QStringLiteral("UPDATE quick_replies SET reply_text = ? WHERE id = ?"),
-                 {text(replyText), id}, error))
-            return false;
-        matched = query.numRowsAffected() > 0;
-        return true;
-    });
-    return matched;
-}
-
-bool DBManager::deleteQuickReply(qint64 id) {
-    bool matched = false;
-    withDatabase([&](QSqlDatabase &db, bool, QSqlError &error) {
-        QSqlQuery query(db);
-        if (!run(query, kCreateQuickReplies, {}, error) ||
-            !run(query, QStringLiteral("DELETE FROM quick_replies WHERE id = ?"), {id}, error))
-            return false;
-        matched = query.numRowsAffected() > 0;
-        return true;
-    });
-    return matched;
-}
-
-// ---- Connections and failures -------------------------------------------------------------
-
-bool DBManager::withDatabase(const Body &body) {
+bool Worker::withDatabase(const Body &body) {
     QSqlError error;
-    if (openAndRun(body, false, error))
+    if (openAndRun(body, error))
         return true;
 
     const QString path = QDir::toNativeSeparators(databasePath());
     const QString unusable =
-        tr("Your settings cannot be kept on this device: the file %1 cannot be used. The "
-           "console goes on with the settings it has now, but changes will be lost when it "
-           "closes.")
+        DBManager::tr("Your settings cannot be kept on this device: the file %1 cannot be used. "
+                      "The console goes on with the settings it has now, but changes will be "
+                      "lost when it closes.")
             .arg(path);
     if (!isNotADatabase(error)) {
         qCWarning(lcDb) << "database operation failed:" << error.text();
@@ -460,25 +568,25 @@ bool DBManager::withDatabase(const Body &body) {
         report(Problem::Database, unusable);
         return false;
     }
-    const Body freshBody = [&body](QSqlDatabase &db, bool fresh, QSqlError &err) {
-        return createTables(db, err) && body(db, fresh, err);
+    const Body freshBody = [this, &body](QSqlDatabase &db, QSqlError &err) {
+        return createTables(db, err) && inTransaction(db, err, [&] { return restore(db, err); }) &&
+               body(db, err);
     };
-    if (!openAndRun(freshBody, true, error)) {
+    if (!openAndRun(freshBody, error)) {
         qCWarning(lcDb) << "the fresh database failed as well:" << error.text();
         report(Problem::Database, unusable);
         return false;
     }
     report(Problem::Database,
-           tr("The settings file was damaged and could not be read. It was kept as %1 and a "
-              "fresh one was started, so please check your settings.")
+           DBManager::tr("The settings file was damaged and could not be read. It was kept as "
+                         "%1 and a fresh one was started, so please check your settings.")
                .arg(QDir::toNativeSeparators(movedTo)));
     return true;
 }
 
-bool DBManager::openAndRun(const Body &body, bool fresh, QSqlError &error) {
+bool Worker::openAndRun(const Body &body, QSqlError &error) {
     error = QSqlError();
-    const QString directory = databaseDirectory();
-    if (!QDir().mkpath(directory)) {
+    if (!QDir().mkpath(m_directory)) {
         error = QSqlError(QString(), QStringLiteral("cannot create the data directory"),
                           QSqlError::ConnectionError);
         return false;
@@ -489,13 +597,13 @@ bool DBManager::openAndRun(const Body &body, bool fresh, QSqlError &error) {
         return false;
     }
 
-    const QString name = QStringLiteral("convolo-db-%1").arg(++s_connectionSerial);
+    const QString name = QStringLiteral("convolo-db-%1").arg(++m_connectionSerial);
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(databasePath());
         if (db.open()) {
-            ok = body(db, fresh, error);
+            ok = body(db, error);
             db.close();
         } else {
             error = db.lastError();
@@ -506,7 +614,7 @@ bool DBManager::openAndRun(const Body &body, bool fresh, QSqlError &error) {
     return ok;
 }
 
-bool DBManager::setCorruptFileAside(QString *movedTo) {
+bool Worker::setCorruptFileAside(QString *movedTo) {
     const QString path = databasePath();
     if (!QFileInfo(path).isFile())
         return false;
@@ -525,15 +633,343 @@ bool DBManager::setCorruptFileAside(QString *movedTo) {
             return false;
     }
     *movedTo = target;
-    // The fresh file holds no flag; what was remembered was the damaged one's.
-    m_flagged.reset();
     return true;
 }
 
-void DBManager::report(Problem problem, const QString &message) {
-    bool &told = problem == Problem::Database ? m_toldDatabase : m_toldPassword;
-    if (told)
+} // namespace StoreDetail
+
+using StoreDetail::Worker;
+
+DBManager *DBManager::getInstance() {
+    if (!s_instance) {
+        s_instance = new DBManager;
+        // Queued writes reach the file before the application goes.
+        if (QCoreApplication *app = QCoreApplication::instance())
+            connect(app, &QCoreApplication::aboutToQuit, s_instance, &DBManager::flush);
+        static bool routineAdded = false;
+        if (!std::exchange(routineAdded, true))
+            qAddPostRoutine(&DBManager::resetInstance);
+    }
+    return s_instance;
+}
+
+void DBManager::resetInstance() {
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+DBManager::DBManager(QObject *parent)
+    : QObject(parent)
+    , m_worker(std::make_unique<Worker>(this)) {
+    m_worker->push([directory = databaseDirectory()](Worker &w) { w.setDirectory(directory); });
+    m_busyTimer.setSingleShot(true);
+    m_busyTimer.setInterval(kBusyAfter);
+    connect(&m_busyTimer, &QTimer::timeout, this, [this] {
+        if (m_worker->done() < m_lastTicket)
+            setBusy(true);
+    });
+}
+
+DBManager::~DBManager() {
+    // Runs what is queued, then ends the thread.
+    m_worker.reset();
+}
+
+void DBManager::setDatabaseDirectory(const QString &directory) {
+    m_directory = directory;
+    m_flagged.reset();
+    enqueue([directory = databaseDirectory()](Worker &w) { w.setDirectory(directory); });
+}
+
+QString DBManager::databaseDirectory() const {
+    return m_directory.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                                 : m_directory;
+}
+
+QString DBManager::databasePath() const {
+    return QDir(databaseDirectory()).filePath(kFileName);
+}
+
+void DBManager::setCredentialStore(std::shared_ptr<CredentialStore> store) {
+    enqueue([store = std::move(store)](Worker &w) mutable { w.setCredentials(std::move(store)); });
+}
+
+QString DBManager::credentialKey(int settingsId) {
+    return QStringLiteral("settings-%1").arg(settingsId);
+}
+
+quint64 DBManager::enqueue(std::function<void(Worker &)> job) {
+    m_lastTicket = m_worker->push(std::move(job));
+    if (!m_busy && !m_busyTimer.isActive())
+        m_busyTimer.start();
+    return m_lastTicket;
+}
+
+quint64 DBManager::enqueueFlag(qint64 visitorId, int value) {
+    m_lastTicket = m_worker->push({}, visitorId, value, true);
+    if (!m_busy && !m_busyTimer.isActive())
+        m_busyTimer.start();
+    return m_lastTicket;
+}
+
+void DBManager::waitFor(quint64 ticket) {
+    m_worker->waitFor(ticket);
+    deliver();
+}
+
+void DBManager::flush() {
+    waitFor(m_lastTicket);
+}
+
+void DBManager::deliver() {
+    for (const auto &what : m_worker->takeOutbox())
+        what();
+    if (m_worker->done() >= m_lastTicket) {
+        m_busyTimer.stop();
+        setBusy(false);
+    }
+}
+
+void DBManager::setBusy(bool busy) {
+    if (busy == m_busy)
         return;
-    told = true;
-    emit storageProblem(message);
+    m_busy = busy;
+    emit busyChanged();
+}
+
+void DBManager::setSettingsLoading(bool loading) {
+    if (loading == m_settingsLoading)
+        return;
+    m_settingsLoading = loading;
+    emit settingsLoadingChanged();
+}
+
+// ---- Settings -----------------------------------------------------------------------------
+
+namespace {
+// The record as the settings row holds it, with its saved password.
+std::unique_ptr<UserSettings> recordOf(const StoreDetail::ReadSettings &read) {
+    QVariantMap row = read.row;
+    dropShortIntervals(row);
+    std::unique_ptr<UserSettings> settings(UserSettings::fromRow(row));
+    defaultShortIntervals(*settings);
+    if (read.password.status == CredentialStore::Status::Ok)
+        settings->setPassword(read.password.secret);
+    return settings;
+}
+} // namespace
+
+void DBManager::loadUserSettings(UserSettings *settings, std::chrono::milliseconds wait) {
+    if (!settings)
+        return;
+    setSettingsLoading(true);
+    m_flagsWhileLoading.clear();
+    const QPointer<UserSettings> record(settings);
+    const QVariantList defaults = settingsValues(*settings);
+    const quint64 ticket = enqueue([this, record, defaults](Worker &w) {
+        int insertedId = 0;
+        const StoreDetail::ReadSettings read = w.readSettings(defaults, &insertedId);
+        w.post([this, record, read, insertedId] {
+            if (record && read.ok) {
+                if (read.found)
+                    assign(*record, *recordOf(read));
+                else if (insertedId > 0)
+                    record->setId(insertedId);
+            }
+            // The flags as read (none known when they could not be), and what was written since.
+            const auto since = std::exchange(m_flagsWhileLoading, {});
+            m_settingsLoading = false;
+            m_flagged = read.flagsRead ? read.flagged : QSet<qint64>();
+            for (const auto &[id, flagged] : since)
+                rememberFlag(id, flagged);
+            emit settingsLoadingChanged();
+            // Read within the wait: the caller goes on with the record as it is now.
+            if (!m_awaitingLoad)
+                emit settingsLoaded(read.ok);
+        });
+    });
+    m_awaitingLoad = true;
+    if (m_worker->waitFor(ticket, wait))
+        deliver();
+    m_awaitingLoad = false;
+}
+
+UserSettings *DBManager::getUserSettings(QObject *parent) {
+    StoreDetail::ReadSettings read;
+    waitFor(enqueue([&read](Worker &w) { read = w.readSettings(std::nullopt, nullptr); }));
+    if (read.flagsRead)
+        m_flagged = read.flagged;
+    if (!read.ok || !read.found)
+        return nullptr;
+    UserSettings *settings = recordOf(read).release();
+    settings->setParent(parent);
+    return settings;
+}
+
+void DBManager::insertUserSettings(UserSettings *settings) {
+    if (!settings)
+        return;
+    const QVariantList values = settingsValues(*settings);
+    const QString password = settings->password();
+    const bool keep = settings->savePasswordFlag();
+    qint64 newId = 0;
+    waitFor(enqueue([&](Worker &w) {
+        const bool ok = w.withDatabase([&](QSqlDatabase &db, QSqlError &error) {
+            QSqlQuery query(db);
+            if (!run(query, insertSettingsSql(false), values, error))
+                return false;
+            newId = query.lastInsertId().toLongLong();
+            return true;
+        });
+        if (!ok || newId <= 0)
+            return;
+        w.remember({int(newId), values});
+        w.savePassword(int(newId), password, keep);
+    }));
+    if (newId > 0)
+        settings->setId(int(newId));
+}
+
+void DBManager::updateUserSettings(UserSettings *settings) {
+    if (!settings)
+        return;
+    StoreDetail::StoredSettings stored{settings->id(), settingsValues(*settings)};
+    enqueue([stored = std::move(stored), password = settings->password(),
+             keep = settings->savePasswordFlag()](Worker &w) {
+        w.saveSettings(stored, password, keep);
+    });
+}
+
+// ---- New-message flags --------------------------------------------------------------------
+
+void DBManager::insertNewMsgArrivedForVisitor(qint64 visitorId, int newMsgArrived) {
+    rememberFlag(visitorId, newMsgArrived != 0);
+    enqueueFlag(visitorId, newMsgArrived != 0 ? 1 : 0);
+}
+
+void DBManager::deleteNewMsgArrivedForVisitor(qint64 visitorId) {
+    rememberFlag(visitorId, false);
+    enqueueFlag(visitorId, -1);
+}
+
+bool DBManager::getNewMsgArrivedForVisitor(qint64 visitorId) {
+    bool arrived = false;
+    waitFor(enqueue([&](Worker &w) {
+        w.withDatabase([&](QSqlDatabase &db, QSqlError &error) {
+            arrived = false;
+            QSqlQuery query(db);
+            if (!run(query,
+                     QStringLiteral("SELECT new_message_arrived FROM visitor_chats "
+                                    "WHERE visitor_id = ? AND new_message_arrived = 1"),
+                     {visitorId}, error))
+                return false;
+            if (query.next()) {
+                bool number = false;
+                const double value = query.value(0).toDouble(&number);
+                arrived = !number || value != 0;
+            }
+            return true;
+        });
+    }));
+    return arrived;
+}
+
+QSet<qint64> DBManager::newMsgArrivedAmong(const QList<qint64> &visitorIds, Flags from) {
+    QSet<qint64> flagged;
+    if (visitorIds.isEmpty())
+        return flagged;
+    // While the start's read is under way nothing is known yet, and nothing waits for it.
+    if (from == Flags::Remembered && !m_flagged && m_settingsLoading)
+        return flagged;
+    if (from == Flags::Stored || !m_flagged) {
+        std::optional<QSet<qint64>> stored;
+        waitFor(enqueue([&stored](Worker &w) { stored = w.readFlags(); }));
+        if (stored)
+            m_flagged = std::move(stored);
+        if (!m_flagged)
+            return flagged;
+    }
+    for (const qint64 id : visitorIds) {
+        if (m_flagged->contains(id))
+            flagged.insert(id);
+    }
+    return flagged;
+}
+
+void DBManager::rememberFlag(qint64 visitorId, bool flagged) {
+    if (m_settingsLoading)
+        m_flagsWhileLoading.append({visitorId, flagged});
+    if (!m_flagged)
+        return;
+    if (flagged)
+        m_flagged->insert(visitorId);
+    else
+        m_flagged->remove(visitorId);
+}
+
+// ---- Quick replies ------------------------------------------------------------------------
+
+QList<QuickReply> DBManager::getQuickReplies() {
+    QList<QuickReply> replies;
+    waitFor(enqueue([&](Worker &w) {
+        w.withDatabase([&](QSqlDatabase &db, QSqlError &error) {
+            replies.clear();
+            QSqlQuery query(db);
+            if (!run(query, kCreateQuickReplies, {}, error) ||
+                !run(query, QStringLiteral("SELECT id, reply_text FROM quick_replies ORDER BY id"),
+                     {}, error))
+                return false;
+            while (query.next())
+                replies.append({query.value(0).toLongLong(), query.value(1).toString()});
+            return true;
+        });
+    }));
+    return replies;
+}
+
+qint64 DBManager::insertQuickReply(const QString &replyText) {
+    qint64 newId = 0;
+    waitFor(enqueue([&](Worker &w) {
+        w.withDatabase([&](QSqlDatabase &db, QSqlError &error) {
+            QSqlQuery query(db);
+            if (!run(query, kCreateQuickReplies, {}, error) ||
+                !run(query, QStringLiteral("INSERT INTO quick_replies (reply_text) VALUES (?)"),
+                     {text(replyText)}, error))
+                return false;
+            newId = query.lastInsertId().toLongLong();
+            return true;
+        });
+    }));
+    return newId;
+}
+
+bool DBManager::updateQuickReply(qint64 id, const QString &replyText) {
+    bool matched = false;
+    waitFor(enqueue([&](Worker &w) {
+        w.withDatabase([&](QSqlDatabase &db, QSqlError &error) {
+            QSqlQuery query(db);
+            if (!run(query, kCreateQuickReplies, {}, error) ||
+                !run(query, QStringLiteral("UPDATE quick_replies SET reply_text = ? WHERE id = ?"),
+                     {text(replyText), id}, error))
+                return false;
+            matched = query.numRowsAffected() > 0;
+            return true;
+        });
+    }));
+    return matched;
+}
+
+bool DBManager::deleteQuickReply(qint64 id) {
+    bool matched = false;
+    waitFor(enqueue([&](Worker &w) {
+        w.withDatabase([&](QSqlDatabase &db, QSqlError &error) {
+            QSqlQuery query(db);
+            if (!run(query, kCreateQuickReplies, {}, error) ||
+                !run(query, QStringLiteral("DELETE FROM quick_replies WHERE id = ?"), {id}, error))
+                return false;
+            matched = query.numRowsAffected() > 0;
+            return true;
+        });
+    }));
+    return matched;
 }

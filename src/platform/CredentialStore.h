@@ -4,7 +4,7 @@
 #include <chrono>
 
 // The platform's protected storage for secrets (the saved password). Every call is synchronous
-// for its caller.
+// for its caller, which is the local store's own thread (DBManager), never the event thread.
 class CredentialStore {
 public:
     enum class Status {
@@ -27,11 +27,10 @@ public:
 // The desktop session's keyring through QtKeychain, never its plaintext fallback.
 //
 // QtKeychain jobs finish asynchronously. Rather than spin a nested event loop on the caller's
-// thread (which would let timers and network replies run in the middle of a database
-// operation), the jobs run on one worker thread of their own and the caller waits for the
-// result without handling any event. A job that has not finished in `timeout` counts as
-// Unavailable, and the store then stays Unavailable for its lifetime so that later calls do
-// not wait again.
+// thread, the jobs run on one thread of their own and the caller (the store's thread) waits
+// for the result without handling any event; the event thread never waits for the keyring. A job
+// that has not finished in `timeout` counts as Unavailable, and the store then stays Unavailable
+// for its lifetime so that later calls do not wait again.
 class KeychainCredentialStore : public CredentialStore {
 public:
     explicit KeychainCredentialStore(const QString &service = QStringLiteral("convolo-mobile"),

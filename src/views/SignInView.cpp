@@ -50,7 +50,25 @@ void SignInView::setAllControlsEnableDisableFlag(bool v) {
 }
 
 void SignInView::viewCreated() {
-    UserSettings *settings = ConvoloManager::getInstance()->userSettings();
+    ConvoloManager::getInstance();
+    DBManager *db = DBManager::getInstance();
+    if (!db->settingsLoading()) {
+        settingsRead();
+        return;
+    }
+    // The store has not answered yet: busy, and nothing to sign in with until it has.
+    setAllControlsEnableDisableFlag(false);
+    connect(
+        db, &DBManager::settingsLoaded, this,
+        [this] {
+            setAllControlsEnableDisableFlag(true);
+            settingsRead();
+        },
+        Qt::SingleShotConnection);
+}
+
+void SignInView::settingsRead() {
+    UserSettings *settings = ConvoloManager::userSettings();
     if (const auto language =
             Utility::getLanguageObjByLanguageCode(settings->selectedLanguageCode()))
         ConvoloMobile::instance()->resManager()->setLocale(language->locale());
@@ -59,6 +77,9 @@ void SignInView::viewCreated() {
 }
 
 void SignInView::signInBtnClickHandler() {
+    // Nothing to sign in with before the settings are read.
+    if (DBManager::getInstance()->settingsLoading())
+        return;
     UserSettings *settings = ConvoloManager::userSettings();
     // Not trimmed: a value of blanks counts as filled.
     const bool missing = settings->serverURL().isEmpty() || settings->serverPath().isEmpty() ||

@@ -42,6 +42,8 @@ protected:
 
 private:
     void updateUnencryptedFlag();
+    // Once the settings of the run are read: their language, and the sign-in by itself.
+    void settingsRead();
 
     bool m_allControlsEnableDisableFlag = true;
     bool m_unencryptedFlag = false;

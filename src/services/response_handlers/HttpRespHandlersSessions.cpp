@@ -208,10 +208,7 @@ void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
     app->agentsXMLList()->setEntries(prepared->agents);
     app->waitingVisitorsXMLList()->setEntries(prepared->waiting);
 
-    // 4. The first poll (no chat in progress before it) reads the stored flags from the file;
-    // otherwise every chat without a timer gets one as well, whichever reply first lists it,
-    // and its flag is taken as the store remembers it: no file opened on every poll.
-    const bool firstPoll = online->count() == 0;
+    // 4. Every chat without a timer gets one, whichever reply first lists it (step 8).
 
     // 5. Flags carry over to the same chats; a flagged chat that is gone loses its stored flag.
     XMLList::Prepared &incoming = prepared->online;
@@ -280,8 +277,10 @@ void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
         untimed.append(entry);
         untimedKeys.append(key);
     }
-    const QSet<qint64> storedFlags = db->newMsgArrivedAmong(
-        untimedKeys, firstPoll ? DBManager::Flags::Stored : DBManager::Flags::Remembered);
+    // The flags as the store read them at start and has written them since: the file is not
+    // waited for here.
+    const QSet<qint64> storedFlags =
+        db->newMsgArrivedAmong(untimedKeys, DBManager::Flags::Remembered);
     QHash<qint64, double> &keptCursors = app->keptChatCursors();
     for (qsizetype i = 0; i < untimed.size(); ++i) {
         const QDomElement &entry = untimed.at(i);
