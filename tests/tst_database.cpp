@@ -405,10 +405,11 @@ private slots:
         ConvoloManager::userSettings();
         DBManager *db = DBManager::getInstance();
         for (const QString &step : steps) {
-            // Some steps look at the file from outside: the writes before them are in it.
-            db->flush();
             const QStringList part = step.split(QLatin1Char(' '));
             const QString &what = part.at(0);
+            // The steps that change the file from outside come after the writes before them.
+            if (what != QLatin1String("set") && what != QLatin1String("delete"))
+                db->flush();
             if (what == QLatin1String("set"))
                 db->insertNewMsgArrivedForVisitor(part.at(1).toLongLong(), part.at(2).toInt());
             else if (what == QLatin1String("delete"))
@@ -604,6 +605,73 @@ private slots:
         freshRun();
         QCOMPARE(ConvoloManager::userSettings()->id(), 1);
         QCOMPARE(ConvoloManager::userSettings()->accountName(), QStringLiteral("acme"));
+    }
+
+    // Damage first found by a flag write in the middle of a run: the fresh file holds the
+    // settings and flags as this run stored them, so a later save lands and the next run has it.
+    void damageFoundByAFlagWriteKeepsTheSettings() {
+        UserSettings *settings = ConvoloManager::userSettings();
+        DBManager *db = DBManager::getInstance();
+        settings->setAccountName(QStringLiteral("acme"));
+        settings->setChatTimerInterval(4000);
+        db->updateUserSettings(settings);
+        db->insertNewMsgArrivedForVisitor(4, 1);
+        db->flush();
+        writeFile(dbPath(), kGarbage.toUtf8());
+        QSignalSpy told(db, &DBManager::storageProblem);
+
+        db->insertNewMsgArrivedForVisitor(5, 1);
+        db->flush();
+        QCOMPARE(asideFiles().size(), 1);
+        QCOMPARE(told.size(), 1);
+        const QList<QVariantMap> rows = settingsRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value("id").toInt(), 1);
+        QCOMPARE(rows.first().value("account_name").toString(), QStringLiteral("acme"));
+        QCOMPARE(rows.first().value("password").toString(), QString(""));
+
+        // Saved after the damage: the row is there to take it.
+        settings->setUsername(QStringLiteral("ann"));
+        db->updateUserSettings(settings);
+        freshRun();
+        UserSettings *again = ConvoloManager::userSettings();
+        QCOMPARE(again->id(), 1);
+        QCOMPARE(again->accountName(), QStringLiteral("acme"));
+        QCOMPARE(again->username(), QStringLiteral("ann"));
+        QCOMPARE(again->chatTimerInterval(), 4000u);
+        QCOMPARE(DBManager::getInstance()->newMsgArrivedAmong({4, 5, 6}), (QSet<qint64>{4, 5}));
+        QCOMPARE(settingsRows().size(), 1);
+    }
+
+    // An interval under a second in the file would fire its timer on every pass of the event
+    // loop: it is read as the field's default.
+    void shortIntervalsReadAsTheDefault_data() {
+        QTest::addColumn<QString>("stored"); // an SQL value
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("zero") << "0" << false;
+        QTest::newRow("NULL") << "NULL" << false;
+        QTest::newRow("negative") << "-5000" << false;
+        QTest::newRow("just under a second") << "999.9" << false;
+        QTest::newRow("text") << "'soon'" << false;
+        QTest::newRow("wraps to zero") << "4294967296" << false;
+        QTest::newRow("one second") << "1000" << true;
+        QTest::newRow("a minute") << "60000" << true;
+    }
+    void shortIntervalsReadAsTheDefault() {
+        QFETCH(QString, stored);
+        QFETCH(bool, kept);
+        ConvoloManager::userSettings();
+        DBManager::getInstance()->flush();
+        QVERIFY(SqliteProbe::exec(
+            dbPath(), {QStringLiteral("UPDATE user_settings SET visitor_tracking_interval = %1, "
+                                      "user_timer_interval = %1, chat_timer_interval = %1")
+                           .arg(stored)}));
+        freshRun();
+        UserSettings *read = ConvoloManager::userSettings();
+        const quint32 value = quint32(stored.toDouble());
+        QCOMPARE(read->visitorTrackingTimerInterval(), kept ? value : 15000u);
+        QCOMPARE(read->userTimerInterval(), kept ? value : 15000u);
+        QCOMPARE(read->chatTimerInterval(), kept ? value : 10000u);
     }
 
     void unusableStoreIsReportedAndSurvived_data() {

@@ -127,8 +127,8 @@ const Values kNew{QStringLiteral("https://new.example/longer/"),
 
 // Child modes, run as `tst_storage_faults --child MODE ARG`.
 
-// Holds an exclusive lock on the database until its input closes.
-int holdLock(const QString &path) {
+// Holds an exclusive lock on the database until its input closes, or for `ms` milliseconds.
+int holdLock(const QString &path, int ms = -1) {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "holder");
         db.setDatabaseName(path);
@@ -140,8 +140,11 @@ int holdLock(const QString &path) {
             return 3;
         std::printf("locked\n");
         std::fflush(stdout);
-        while (std::getchar() != EOF) {
-        }
+        if (ms >= 0)
+            QThread::msleep(ulong(ms));
+        else
+            while (std::getchar() != EOF) {
+            }
         query.exec(QStringLiteral("ROLLBACK"));
         db.close();
     }
@@ -176,6 +179,8 @@ int childMain(int argc, char **argv) {
     const QString arg = QString::fromLocal8Bit(argv[3]);
     if (mode == QLatin1String("hold-lock"))
         return holdLock(arg);
+    if (mode == QLatin1String("hold-lock-for") && argc >= 5)
+        return holdLock(arg, QString::fromLocal8Bit(argv[4]).toInt());
     if (mode == QLatin1String("save-loop"))
         return saveForever(arg);
     return 1;
@@ -441,6 +446,36 @@ private slots:
         freshRun();
         QVERIFY2(kOld.heldBy(*ConvoloManager::userSettings()), "the stored settings changed");
         QCOMPARE(integrity(dbPath()), QStringLiteral("ok"));
+    }
+
+    // The read at start fails (the file stays locked past the store's patience): that is not
+    // "no row". Nothing is inserted, also once the file is free again, and the next run reads
+    // the stored settings.
+    void failedReadAtStartInsertsNoRow() {
+        storeSettings(kOld);
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--child"), QStringLiteral("hold-lock-for"), dbPath(),
+                      QStringLiteral("7000")});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+
+        ConvoloMobile *app = startConsole();
+        QVERIFY(qobject_cast<SignInView *>(app->activeView()));
+        QVERIFY(holder.waitForFinished(20000));
+        QCOMPARE(holder.exitCode(), 0);
+        DBManager::getInstance()->flush();
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(panelTexts().size(), 1);
+
+        const auto rows =
+            SqliteProbe::rows(dbPath(), QStringLiteral("SELECT id FROM user_settings"));
+        QCOMPARE(rows.size(), 1);
+        // The record that was never read is not written over the row either.
+        DBManager::getInstance()->updateUserSettings(ConvoloManager::userSettings());
+        freshRun();
+        QVERIFY2(kOld.heldBy(*ConvoloManager::userSettings()), "the stored settings changed");
+        QCOMPARE(ConvoloManager::userSettings()->id(), 1);
     }
 
     // A console killed again and again in the middle of saving: the file stays whole, the row

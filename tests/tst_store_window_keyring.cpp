@@ -1,0 +1,193 @@
+// The local store as the operator meets it in the real window (offscreen), with the real keyring:
+// a file another program holds locked while the operator signs in, and a file found damaged in
+// the middle of a run.
+
+#include "SignInHarness.h"
+
+#include "SettingsView.h"
+#include "SignInView.h"
+#include "SqliteProbe.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(ConvoloPlugin)
+
+using namespace harness;
+
+namespace {
+
+// Child mode: holds an exclusive lock on the database until its input closes.
+int holdLock(const QString &path) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "holder");
+        db.setDatabaseName(path);
+        if (!db.open())
+            return 2;
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("BEGIN EXCLUSIVE")))
+            return 3;
+        std::printf("locked\n");
+        std::fflush(stdout);
+        while (std::getchar() != EOF) {
+        }
+        query.exec(QStringLiteral("ROLLBACK"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    return 0;
+}
+
+// The longest time the event loop went without turning, while it runs.
+class Heartbeat : public QObject {
+public:
+    Heartbeat() {
+        m_clock.start();
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, this,
+                         [this] { m_longest = qMax(m_longest, m_clock.restart()); });
+        m_timer.start();
+    }
+    qint64 longestGapMs() const { return qMax(m_longest, m_clock.elapsed()); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+} // namespace
+
+class TestStoreWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { TestEnv::resetSingletons(); }
+
+    // Another program holds the file while the operator signs in: the window keeps answering
+    // and shows the store busy, the sign-in goes through, and the settings reach the file once
+    // it is free again.
+    void lockedStoreDuringSignIn() {
+        Run run;
+        ConvoloMobile *app =
+            run.startFilledIn([](UserSettings *s) { s->setSavePasswordFlag(true); });
+        Window w;
+        QVERIFY(w.load());
+        QVERIFY(w.settled());
+        QQuickItem *busy = w.findItem(QStringLiteral("storeBusyIndicator"));
+        QVERIFY(busy);
+        QVERIFY(!busy->isVisible());
+
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--child"), QStringLiteral("hold-lock"),
+                      DBManager::getInstance()->databasePath()});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+
+        Heartbeat heartbeat;
+        run.server.queueReply(QStringLiteral("login.php"),
+                              RecordingServer::Reply::xml("<login ID=\"8\" Name=\"Ann\"/>"));
+        w.click(w.findItem(QStringLiteral("signInBtn")));
+        // The store waits for the lock; the window does not: it shows the store busy and goes
+        // on to the dashboard.
+        QTRY_VERIFY(busy->isVisible());
+        QVERIFY(busy->property("running").toBool());
+        QTRY_VERIFY(qobject_cast<DashboardView *>(app->activeView()));
+        QVERIFY(busy->isVisible());
+        w.save(QStringLiteral("store_busy_dashboard"));
+        const qint64 longest = heartbeat.longestGapMs();
+        QVERIFY2(longest < 2000,
+                 qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(longest)));
+
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+        QTRY_VERIFY(!busy->isVisible());
+        QCOMPARE(openPanels().size(), 0);
+        qInfo("longest wait of the event loop while the store waited: %lld ms", longest);
+
+        // The typed settings reached the file, and the password the keyring.
+        run.prepare();
+        UserSettings *again = ConvoloManager::userSettings();
+        QCOMPARE(again->serverURL(), run.server.url());
+        QCOMPARE(again->accountName(), QStringLiteral("acme"));
+        QCOMPARE(again->password(), QStringLiteral("s3cret"));
+        QCOMPARE(SqliteProbe::rows(DBManager::getInstance()->databasePath(),
+                                   QStringLiteral("SELECT id FROM user_settings"))
+                     .size(),
+                 1);
+    }
+
+    // The file is damaged while the operator is signed in, and a new-message flag write is the
+    // first to find it: the fresh file holds the settings, so the settings saved afterwards on
+    // the settings screen are there at the next start.
+    void damageFoundMidRunKeepsTheSettings() {
+        Run run;
+        run.startFilledIn([](UserSettings *s) { s->setSavePasswordFlag(true); });
+        const QString url = run.server.url();
+        Window w;
+        QVERIFY(w.load());
+        QVERIFY(w.settled());
+        QVERIFY(run.signIn());
+        QTRY_VERIFY(qobject_cast<DashboardView *>(ConvoloMobile::instance()->activeView()));
+        DBManager *db = DBManager::getInstance();
+        db->flush();
+
+        {
+            QFile file(db->databasePath());
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray("not a database any more ").repeated(300));
+        }
+        // As the background poll does when a chat has new messages.
+        db->insertNewMsgArrivedForVisitor(12, 1);
+        QTRY_COMPARE(openPanels("InformationView").size(), 1);
+        QVERIFY(panelText(openPanels("InformationView").first()).contains(QStringLiteral("fresh")));
+        openPanels("InformationView").first()->close();
+
+        // The operator turns the screen light off and saves, in the window.
+        QVERIFY(w.settled());
+        w.click(w.findItem(QStringLiteral("settingsBtn")));
+        QTRY_VERIFY(qobject_cast<SettingsView *>(ConvoloMobile::instance()->activeView()));
+        QVERIFY(w.settled());
+        QTRY_VERIFY(w.findItem(QStringLiteral("alertTabBtn")));
+        w.click(w.findItem(QStringLiteral("alertTabBtn")));
+        QTRY_VERIFY(w.findItem(QStringLiteral("screenLightCheckBox")) &&
+                    w.findItem(QStringLiteral("screenLightCheckBox"))->isVisible());
+        QVERIFY(w.settled());
+        QVERIFY(ConvoloManager::userSettings()->screenLightFlag());
+        w.click(w.findItem(QStringLiteral("screenLightCheckBox")));
+        QVERIFY(!ConvoloManager::userSettings()->screenLightFlag());
+        w.click(w.findItem(QStringLiteral("saveConfigBtn")));
+        db->flush();
+
+        // The next start has them: the account, the server and the light.
+        run.prepare();
+        UserSettings *again = ConvoloManager::userSettings();
+        QCOMPARE(again->id(), 1);
+        QCOMPARE(again->serverURL(), url);
+        QCOMPARE(again->accountName(), QStringLiteral("acme"));
+        QVERIFY(!again->screenLightFlag());
+        QCOMPARE(again->password(), QStringLiteral("s3cret"));
+        QVERIFY(DBManager::getInstance()->getNewMsgArrivedForVisitor(12));
+    }
+};
+
+int main(int argc, char **argv) {
+    if (argc >= 4 && qstrcmp(argv[1], "--child") == 0) {
+        QCoreApplication app(argc, argv);
+        if (QString::fromLocal8Bit(argv[2]) == QLatin1String("hold-lock"))
+            return holdLock(QString::fromLocal8Bit(argv[3]));
+        return 1;
+    }
+    QGuiApplication app(argc, argv);
+    TestStoreWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_store_window_keyring.moc"
