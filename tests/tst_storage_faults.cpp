@@ -462,7 +462,8 @@ private slots:
 
         ConvoloMobile *app = startConsole();
         QVERIFY(qobject_cast<SignInView *>(app->activeView()));
-        QVERIFY(holder.waitForFinished(20000));
+        // (It may have ended already, while the console started.)
+        QVERIFY(holder.state() == QProcess::NotRunning || holder.waitForFinished(20000));
         QCOMPARE(holder.exitCode(), 0);
         DBManager::getInstance()->flush();
         QCoreApplication::processEvents();
