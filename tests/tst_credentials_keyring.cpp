@@ -54,6 +54,7 @@ int childMain(const QStringList &args) {
         settings->setPassword(args.value(2));
         db->updateUserSettings(settings);
         db->updateUserSettings(settings);
+        db->flush();
         delete db->getUserSettings();
         out.insert("id", settings->id());
         out.insert("password", settings->password());
@@ -66,6 +67,7 @@ int childMain(const QStringList &args) {
         settings->setPassword(args.value(2));
         db->updateUserSettings(settings);
         db->updateUserSettings(settings);
+        db->flush();
         out.insert("id", settings->id());
         out.insert("password", settings->password());
     } else {
@@ -175,6 +177,7 @@ private slots:
         settings->setSavePasswordFlag(true);
         settings->setPassword(password);
         DBManager::getInstance()->updateUserSettings(settings);
+        DBManager::getInstance()->flush();
 
         QCOMPARE(keyringValue(1), password);
         QCOMPARE(passwordColumn(1), QString(""));
@@ -223,6 +226,7 @@ private slots:
         QCOMPARE(settings->password(), read);
 
         DBManager::getInstance()->updateUserSettings(settings);
+        DBManager::getInstance()->flush();
         QCOMPARE(passwordColumn(3), QString(""));
         QCOMPARE(keyringValue(3), entryAfter);
         // The run goes on with the password it read.
@@ -248,11 +252,13 @@ private slots:
         settings->setPassword(QStringLiteral("kept-before"));
         DBManager *db = DBManager::getInstance();
         db->updateUserSettings(settings);
+        db->flush();
         QCOMPARE(keyringValue(1), QStringLiteral("kept-before"));
 
         settings->setSavePasswordFlag(savePasswordFlag);
         settings->setPassword(password);
         db->updateUserSettings(settings);
+        db->flush();
         QCOMPARE(keyringValue(1), QStringLiteral("<none>"));
         QCOMPARE(settings->password(), password);
 
@@ -332,8 +338,8 @@ private slots:
         qDeleteAll(held);
     }
 
-    // The caller waits for the keyring without handling events: no timer or reply runs in the
-    // middle of a store operation.
+    // A read that waits for its turn (behind a save and its keyring write) handles no events
+    // meanwhile: no timer or reply runs in the middle of a store operation.
     void noEventRunsDuringAKeyringOperation() {
         UserSettings *settings = ConvoloManager::userSettings();
         settings->setSavePasswordFlag(true);

@@ -317,7 +317,7 @@ public:
     void remember(StoredSettings settings) { m_settings = std::move(settings); }
 
     ReadSettings readSettings(const std::optional<QVariantList> &insertWhenNone, int *insertedId);
-    void saveSettings(const StoredSettings &settings, const QString &password, bool savePassword);
+    void saveSettings(StoredSettings settings, const QString &password, bool savePassword);
     void savePassword(int id, const QString &password, bool savePassword);
     std::optional<QSet<qint64>> readFlags();
     bool withDatabase(const Body &body);
@@ -478,8 +478,10 @@ ReadSettings Worker::readSettings(const std::optional<QVariantList> &insertWhenN
     return read;
 }
 
-void Worker::saveSettings(const StoredSettings &settings, const QString &password,
-                          bool savePassword) {
+void Worker::saveSettings(StoredSettings settings, const QString &password, bool savePassword) {
+    // Saved before the start's read was handed over: the row that read found or made.
+    if (settings.id <= 0 && m_settings)
+        settings.id = m_settings->id;
     // A record whose read failed has no row: it is not written over one it never saw.
     if (settings.id <= 0)
         return;
@@ -787,6 +789,10 @@ void DBManager::loadUserSettings(UserSettings *settings, std::chrono::millisecon
             if (!m_awaitingLoad)
                 emit settingsLoaded(read.ok);
         });
+        // A new row never inherits an entry left by an earlier file (after the read is handed
+        // over: the start does not wait for the keyring here).
+        if (insertedId > 0)
+            w.savePassword(insertedId, QString(), false);
     });
     m_awaitingLoad = true;
     if (m_worker->waitFor(ticket, wait))

@@ -78,8 +78,8 @@ public:
     UserSettings *getUserSettings(QObject *parent = nullptr);
     // Waits for its turn: the record gets its new row id.
     void insertUserSettings(UserSettings *settings);
-    // Queued. A record without a row (id 0: its read failed) is not written: it would go over
-    // a row the operator never saw.
+    // Queued. A record without a row (id 0) goes into the row the start's read found or made;
+    // when that read failed it is not written: it would go over a row the operator never saw.
     void updateUserSettings(UserSettings *settings);
     // Queued.
     void insertNewMsgArrivedForVisitor(qint64 visitorId, int newMsgArrived);
