@@ -77,7 +77,9 @@ private slots:
         Run run;
         ConvoloMobile *app =
             run.startFilledIn([](UserSettings *s) { s->setSavePasswordFlag(true); });
-        Window w;
+        // Closed before the next start reads the store.
+        auto window = std::make_unique<Window>();
+        Window &w = *window;
         QVERIFY(w.load());
         QVERIFY(w.settled());
         QQuickItem *busy = w.findItem(QStringLiteral("storeBusyIndicator"));
@@ -113,6 +115,7 @@ private slots:
         qInfo("longest wait of the event loop while the store waited: %lld ms", longest);
 
         // The typed settings reached the file, and the password the keyring.
+        window.reset();
         run.prepare();
         UserSettings *again = ConvoloManager::userSettings();
         QCOMPARE(again->serverURL(), run.server.url());
@@ -124,6 +127,52 @@ private slots:
                  1);
     }
 
+    // Another program holds the file as the console starts: the sign-in screen shows at once,
+    // busy and with its controls off, and fills in the stored settings once the file is free.
+    void lockedStoreAtStart() {
+        Run run;
+        run.prepare([&run](UserSettings *s) {
+            fillIn(s, run.server);
+            s->setSavePasswordFlag(true);
+        });
+        DBManager::getInstance()->updateUserSettings(ConvoloManager::userSettings());
+        DBManager::getInstance()->flush();
+        TestEnv::resetSingletons();
+        DBManager::getInstance()->setDatabaseDirectory(run.dir.path());
+
+        QProcess holder;
+        holder.start(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--child"), QStringLiteral("hold-lock"),
+                      DBManager::getInstance()->databasePath()});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(holder.readLine().trimmed(), QByteArray("locked"));
+
+        Heartbeat heartbeat;
+        run.start();
+        Window w;
+        QVERIFY(w.load());
+        QQuickItem *server = w.findItem(QStringLiteral("serverURLTextInput"));
+        QVERIFY(server);
+        QVERIFY(w.findItem(QStringLiteral("signInBusyIndicator"))->property("running").toBool());
+        QVERIFY(!w.findItem(QStringLiteral("signInBtn"))->isEnabled());
+        QVERIFY(!server->isEnabled());
+        QCOMPARE(server->property("text").toString(), QString());
+        w.save(QStringLiteral("store_busy_signin"));
+
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+        QTRY_COMPARE(server->property("text").toString(), run.server.url());
+        QTRY_VERIFY(w.findItem(QStringLiteral("signInBtn"))->isEnabled());
+        QVERIFY(!w.findItem(QStringLiteral("signInBusyIndicator"))->property("running").toBool());
+        QCOMPARE(ConvoloManager::userSettings()->password(), QStringLiteral("s3cret"));
+        QCOMPARE(ConvoloManager::userSettings()->id(), 1);
+        const qint64 longest = heartbeat.longestGapMs();
+        QVERIFY2(longest < 2000,
+                 qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(longest)));
+        qInfo("longest wait of the event loop while the start's read waited: %lld ms", longest);
+        QVERIFY(run.signIn());
+    }
+
     // The file is damaged while the operator is signed in, and a new-message flag write is the
     // first to find it: the fresh file holds the settings, so the settings saved afterwards on
     // the settings screen are there at the next start.
@@ -131,7 +180,9 @@ private slots:
         Run run;
         run.startFilledIn([](UserSettings *s) { s->setSavePasswordFlag(true); });
         const QString url = run.server.url();
-        Window w;
+        // Closed before the next start reads the store.
+        auto window = std::make_unique<Window>();
+        Window &w = *window;
         QVERIFY(w.load());
         QVERIFY(w.settled());
         QVERIFY(run.signIn());
@@ -167,6 +218,7 @@ private slots:
         db->flush();
 
         // The next start has them: the account, the server and the light.
+        window.reset();
         run.prepare();
         UserSettings *again = ConvoloManager::userSettings();
         QCOMPARE(again->id(), 1);
