@@ -442,6 +442,8 @@ private slots:
         QCOMPARE(db->newMsgArrivedAmong(asked, DBManager::Flags::Remembered), remembered);
         QCOMPARE(db->newMsgArrivedAmong(asked), expected);
         QCOMPARE(db->newMsgArrivedAmong(asked, DBManager::Flags::Remembered), expected);
+        // Nothing asked waits for nothing: the writes queued above may still be under way.
+        db->flush();
         QCOMPARE(QSqlDatabase::connectionNames(), QStringList());
     }
 
