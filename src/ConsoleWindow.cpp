@@ -6,6 +6,7 @@
 #include "RefusingNetworkAccess.h"
 #include "ResourceManager.h"
 #include "RuntimeProbe.h"
+#include "TerminationSignals.h"
 #include "View.h"
 
 #include <QGuiApplication>
@@ -44,6 +45,8 @@ bool ConsoleWindow::load(QQmlApplicationEngine &engine) {
     convolo->start();
     // Off unless CONVOLO_PROBE is set (see RuntimeProbe.h).
     RuntimeProbe::installFromEnvironment();
+    // Told to end (a session's end, a kill): sign out first, as a closed window does.
+    TerminationSignals::install([] { ConvoloMobile::instance()->signOutAndQuit(); });
 
     // The style reads the font families as the window's first import loads.
     Fonts::registerEmbedded();

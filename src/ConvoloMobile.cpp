@@ -8,6 +8,7 @@
 #include "DBManager.h"
 #include "DeviceInfo.h"
 #include "LocalStore.h"
+#include "LossConfirmation.h"
 #include "MessageViews.h"
 #include "NetworkMonitor.h"
 #include "Notifier.h"
@@ -26,6 +27,9 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QSettings>
+#if QT_CONFIG(sessionmanager)
+#include <QSessionManager>
+#endif
 
 namespace {
 ConvoloMobile *s_instance = nullptr;
@@ -58,9 +62,14 @@ ConvoloMobile::ConvoloMobile()
     , m_transferredVisitorsXMLList(new XMLList(this))
     , m_resManager(new ResourceManager(this))
     , m_sessionCounts(new SessionCounts(this))
-    , m_appearance(new DesktopAppearance(this)) {
+    , m_appearance(new DesktopAppearance(this))
+    , m_lossConfirmation(new LossConfirmation(this)) {
     connect(m_screenStack, &ScreenStack::activeViewChanged, this,
             &ConvoloMobile::activeViewChanged);
+    connect(m_lossConfirmation, &LossConfirmation::notAnsweringChanged, this,
+            &ConvoloMobile::serverNotAnsweringChanged);
+    connect(m_lossConfirmation, &LossConfirmation::lossConfirmed, this,
+            [this] { announceStatus(false); });
 
     const auto pictures = [](const QString &name, QUrl &low, QUrl &med, QUrl &high) {
         low = Utility::imageUrl(QStringLiteral("low_resolution"), name);
@@ -128,16 +137,8 @@ void ConvoloMobile::start() {
     registerForPush();
     applyScreenIdleMode();
 
-    // The monitor keeps the address it is made with for the whole run.
-    const QString address = ConvoloManager::userSettings()->serverURL();
-    if (m_platform.makeNetworkMonitor) {
-        m_networkMonitor = m_platform.makeNetworkMonitor(address);
-        if (m_networkMonitor) {
-            m_networkMonitor->setParent(this);
-            connect(m_networkMonitor, &NetworkMonitor::statusChanged, this,
-                    &ConvoloMobile::announceStatus);
-        }
-    }
+    // For the saved address until a sign-in says which server it used (watchServer).
+    m_networkMonitor = makeNetworkMonitor(ConvoloManager::userSettings()->serverURL());
 
     // Deactivation and suspension are heard; the console does nothing on either (yet).
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
@@ -148,6 +149,11 @@ void ConvoloMobile::start() {
                     else if (state == Qt::ApplicationSuspended)
                         emit applicationSuspended();
                 });
+#if QT_CONFIG(sessionmanager)
+        // A session log-out signs out as Exit does.
+        connect(gui, &QGuiApplication::commitDataRequest, this,
+                [this](QSessionManager &) { signOutAndQuit(); });
+#endif
     }
 
     // Alerts, counts and the colour scheme follow the lists and the session from here on.

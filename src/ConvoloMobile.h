@@ -14,11 +14,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class AlertCenter;
+class LossConfirmation;
 class ChatTimer;
 class DesktopAppearance;
 class SessionCounts;
@@ -69,6 +71,8 @@ class ConvoloMobile : public QObject {
     Q_PROPERTY(DesktopAppearance *appearance READ appearance CONSTANT)
     // The local store has had work waiting for a while (a locked file, a slow keyring).
     Q_PROPERTY(bool storeBusy READ storeBusy NOTIFY storeBusyChanged)
+    // The reachability checks are failing, but the loss is not confirmed yet.
+    Q_PROPERTY(bool serverNotAnswering READ serverNotAnswering NOTIFY serverNotAnsweringChanged)
 
 public:
     // The single application object, created at first use.
@@ -150,6 +154,35 @@ public:
     // The reachability monitor reported a change (sign-out on loss, sign-in on return).
     void announceStatus(bool reachable);
 
+    // An accepted sign-in to `address`: the status it starts with is Online, and with
+    // "Reconnect automatically" ticked the monitor watches that address (a new monitor when it
+    // watched another one); unticked, it stops.
+    void sessionStarted(const QString &address);
+    bool serverNotAnswering() const;
+    // Tests: how many failed checks in a row, over how long, make a loss.
+    void setLossRule(int windowMs, int checks);
+
+    // What the operator had typed in each chat's input, by chat session id, for the run.
+    QHash<qint64, QString> &chatDrafts() { return m_chatDrafts; }
+
+    // Replies to the status requests: the picture follows the last status the server accepted.
+    void statusAccepted(const QString &action);
+    void statusFailed(const QString &action);
+    // The Offline request failed.
+    void offlineFailed();
+    // The sign-in screen after a sign-out or a loss: the only screen left, so that nothing
+    // goes back to the screens of the session that ended.
+    void showSignInScreen();
+
+    // Window closed, session log-out, SIGTERM: Offline as Exit does, then quit once it is
+    // answered, fails or the wait is over. True when the window may close at once.
+    Q_INVOKABLE bool windowCloseRequested();
+    void signOutAndQuit();
+    // Tests: the longest wait for the Offline reply before quitting.
+    void setSignOutWaitMs(int ms) { m_signOutWaitMs = ms; }
+    // The operator leaves though the server did not sign them out.
+    void quitAnyway();
+
     // Counts of the session lists and the window title.
     SessionCounts *sessionCounts() const { return m_sessionCounts; }
     // Sounds, desktop notices and the refresh on return; made by start().
@@ -180,6 +213,7 @@ signals:
     void agentStatusMenuCloseRequested();
     void applicationDeactivated();
     void applicationSuspended();
+    void serverNotAnsweringChanged();
 
 private:
     ConvoloMobile();
@@ -188,6 +222,10 @@ private:
     void applyScreenIdleMode();
     // The common steps of the five status buttons.
     void changeStatus(const QString &action, const QUrl &picture);
+    NetworkMonitor *makeNetworkMonitor(const QString &address);
+    QUrl pictureOf(const QString &action) const;
+    // The last status the server accepted, shown again when a change fails.
+    void showConfirmedStatus();
 
     Platform m_platform;
     bool m_platformSet = false;
@@ -212,4 +250,11 @@ private:
     SessionCounts *m_sessionCounts;
     DesktopAppearance *m_appearance;
     AlertCenter *m_alertCenter = nullptr;
+    LossConfirmation *m_lossConfirmation;
+    QHash<qint64, QString> m_chatDrafts;
+    QString m_confirmedStatus;
+    // The statuses pressed whose replies are still on their way.
+    QStringList m_statusChangesUnderWay;
+    bool m_quitting = false;
+    int m_signOutWaitMs = 3000;
 };

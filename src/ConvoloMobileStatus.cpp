@@ -2,10 +2,24 @@
 
 #include "Constants.h"
 #include "ConvoloManager.h"
+#include "CustomCallout.h"
+#include "LossConfirmation.h"
+#include "MessageViews.h"
+#include "NetworkMonitor.h"
+#include "QuitAnywayView.h"
 #include "SignInView.h"
+#include "UserSettings.h"
 #include "Utility.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <QVariantMap>
+
+namespace {
+bool isSignedIn() {
+    return ConvoloManager::getInstance()->operatorId() != Constants::OPERATOR_OFFLINE_ID;
+}
+} // namespace
 
 // Presence status, sign-out and network loss and return.
 
@@ -30,8 +44,21 @@ QUrl ConvoloMobile::brbPicture() const {
                                                     brbAgentABHighResIcon);
 }
 
+QUrl ConvoloMobile::pictureOf(const QString &action) const {
+    if (action == Constants::SERVER_SERVICE_USERS_ACTION_OFFLINE)
+        return offlinePicture();
+    if (action == Constants::SERVER_SERVICE_USERS_ACTION_INVISIBLE)
+        return invisiblePicture();
+    if (action == Constants::SERVER_SERVICE_USERS_ACTION_AWAY)
+        return awayPicture();
+    if (action == Constants::SERVER_SERVICE_USERS_ACTION_COME_BACK_SOON)
+        return brbPicture();
+    return onlinePicture();
+}
+
 void ConvoloMobile::changeStatus(const QString &action, const QUrl &picture) {
     emit agentStatusMenuCloseRequested();
+    m_statusChangesUnderWay.append(action);
     Utility::sendUsersRequest(action);
     // The picture changes at once, before any reply.
     setAgentStatusABIcon(picture);
@@ -67,11 +94,143 @@ void ConvoloMobile::announceStatus(bool reachable) {
         // Signed out here only: the timers, the monitor and the status picture go on.
         session->setOperatorId(Constants::OPERATOR_OFFLINE_ID);
         setAgentStatusBtnVisibilityFlag(false);
-        m_screenStack->replace(new SignInView, QVariantMap{}, ScreenStack::CrossFade);
+        showSignInScreen();
         return;
     }
     if (!signedOut)
         return;
     if (auto *signIn = qobject_cast<SignInView *>(activeView()))
         signIn->signInBtnClickHandler();
+}
+
+void ConvoloMobile::showSignInScreen() {
+    m_screenStack->resetTo(new SignInView, QVariantMap{}, ScreenStack::CrossFade);
+}
+
+NetworkMonitor *ConvoloMobile::makeNetworkMonitor(const QString &address) {
+    NetworkMonitor *monitor =
+        m_platform.makeNetworkMonitor ? m_platform.makeNetworkMonitor(address) : nullptr;
+    if (!monitor)
+        return nullptr;
+    monitor->setParent(this);
+    // A return is believed at once; a loss only once confirmed.
+    connect(monitor, &NetworkMonitor::statusChanged, this, [this](bool reachable) {
+        if (reachable)
+            announceStatus(true);
+    });
+    connect(monitor, &NetworkMonitor::checked, this, [this](bool reachable) {
+        if (reachable)
+            m_lossConfirmation->checkSucceeded();
+        else
+            m_lossConfirmation->checkFailed();
+    });
+    return monitor;
+}
+
+void ConvoloMobile::sessionStarted(const QString &address) {
+    m_confirmedStatus = Constants::SERVER_SERVICE_USERS_ACTION_ONLINE;
+    m_statusChangesUnderWay.clear();
+    m_lossConfirmation->reset();
+    if (!ConvoloManager::userSettings()->autoReconnectFlag()) {
+        if (m_networkMonitor && m_networkMonitor->isRunning())
+            m_networkMonitor->stop();
+        return;
+    }
+    // The address saved at start may be empty (a first run) or another server's.
+    if (!m_networkMonitor || m_networkMonitor->address() != address) {
+        if (m_networkMonitor) {
+            m_networkMonitor->stop();
+            m_networkMonitor->disconnect(this);
+            m_networkMonitor->deleteLater();
+        }
+        m_networkMonitor = makeNetworkMonitor(address);
+    }
+    if (m_networkMonitor && !m_networkMonitor->isRunning())
+        m_networkMonitor->start();
+}
+
+bool ConvoloMobile::serverNotAnswering() const {
+    return m_lossConfirmation->notAnswering();
+}
+
+void ConvoloMobile::setLossRule(int windowMs, int checks) {
+    m_lossConfirmation->setRule(windowMs, checks);
+}
+
+void ConvoloMobile::showConfirmedStatus() {
+    setAgentStatusABIcon(pictureOf(m_confirmedStatus));
+}
+
+void ConvoloMobile::statusAccepted(const QString &action) {
+    m_statusChangesUnderWay.removeOne(action);
+    m_confirmedStatus = action;
+    // While a later choice is on its way, its picture stays.
+    if (isSignedIn() && m_statusChangesUnderWay.isEmpty())
+        showConfirmedStatus();
+}
+
+void ConvoloMobile::statusFailed(const QString &action) {
+    // The login's own Online was not pressed: its failure shows no message.
+    const bool pressed = m_statusChangesUnderWay.removeOne(action);
+    if (!isSignedIn())
+        return;
+    if (m_statusChangesUnderWay.isEmpty())
+        showConfirmedStatus();
+    if (pressed)
+        //% "The status could not be changed: the server did not take it. Please try again."
+        CustomCallout::show<InformationView>(qtTrId("STATUS_CHANGE_FAILED"), false);
+}
+
+void ConvoloMobile::offlineFailed() {
+    // The window is gone or the session ends: nothing is left to wait for.
+    if (m_quitting) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    if (!isSignedIn())
+        return;
+    if (!m_isClickedOnExitBtn) {
+        statusFailed(Constants::SERVER_SERVICE_USERS_ACTION_OFFLINE);
+        onlineVisitorsListChangeHandler();
+        return;
+    }
+    m_statusChangesUnderWay.removeOne(Constants::SERVER_SERVICE_USERS_ACTION_OFFLINE);
+    if (m_statusChangesUnderWay.isEmpty())
+        showConfirmedStatus();
+    onlineVisitorsListChangeHandler();
+    // One question at a time.
+    for (QObject *o : openCallouts()) {
+        auto *host = qobject_cast<CustomCallout *>(o);
+        if (host && host->firstViewClass() == QLatin1String("QuitAnywayView"))
+            host->close();
+    }
+    //% "You could not be signed out: the server did not answer. Quit anyway?"
+    CustomCallout::show<QuitAnywayView>(qtTrId("SIGN_OUT_FAILED_QUIT_ANYWAY"), true);
+}
+
+void ConvoloMobile::quitAnyway() {
+    QCoreApplication::exit(0);
+}
+
+bool ConvoloMobile::windowCloseRequested() {
+    if (!isSignedIn() && !m_quitting)
+        return true;
+    signOutAndQuit();
+    return false;
+}
+
+void ConvoloMobile::signOutAndQuit() {
+    // Asked twice (a second close, a second signal): no more waiting.
+    if (m_quitting || !isSignedIn()) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    m_quitting = true;
+    setIsClickedOnExitBtn(true);
+    Utility::sendUsersRequest(Constants::SERVER_SERVICE_USERS_ACTION_OFFLINE);
+    setAgentStatusABIcon(offlinePicture());
+    setNewMsgArrivedIconVisibilityFlag(false);
+    // The Offline reply ends the run (the exit flag); a server that never answers does not
+    // keep it.
+    QTimer::singleShot(m_signOutWaitMs, this, [] { QCoreApplication::exit(0); });
 }

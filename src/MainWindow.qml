@@ -77,6 +77,10 @@ ApplicationWindow {
         function onReplaced(view, transition) {
             stackView.replace(view.qmlSource, { controller: view }, window.operationFor(transition))
         }
+        // Every screen goes: the new one is the bottom of the stack.
+        function onWasReset(view, transition) {
+            stackView.replace(null, view.qmlSource, { controller: view }, window.operationFor(transition))
+        }
     }
 
     Component.onCompleted: {
@@ -86,6 +90,9 @@ ApplicationWindow {
             stackView.push(ConvoloMobile.activeView.qmlSource, { controller: ConvoloMobile.activeView },
                            StackView.Immediate)
     }
+
+    // Closing the window signs out as Exit does; the application ends once that is done.
+    onClosing: (close) => { close.accepted = ConvoloMobile.windowCloseRequested() }
 
     Shortcut {
         sequences: ["Back", "Alt+Left"]

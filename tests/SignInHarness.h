@@ -49,8 +49,10 @@ public:
     void stop() override { m_running = false; }
     bool isRunning() const override { return m_running; }
     bool isReachable() const override { return m_reachable; }
+    // One check's outcome, reported as a change too.
     void report(bool reachable) {
         m_reachable = reachable;
+        emit checked(reachable);
         emit statusChanged(reachable);
     }
 

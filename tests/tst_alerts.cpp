@@ -275,6 +275,8 @@ private slots:
         probe.close();
         // Going Offline, the server is there all along.
         ConvoloMobile *app = startedAppWithMonitor(offlineFirst ? server.url() : gone);
+        // One failed check is a confirmed loss here: the sound is what this test is about.
+        app->setLossRule(0, 1);
         ConvoloManager::userSettings()->setServerURL(server.url());
         signIn(signedIn);
         if (offlineFirst) {
@@ -290,7 +292,7 @@ private slots:
             QSignalSpy reports(app->networkMonitor(), &NetworkMonitor::statusChanged);
             app->networkMonitor()->start();
             QTRY_COMPARE(reports.size(), 1);
-            QVERIFY(!ConvoloManager::getInstance()->isSignedIn());
+            QTRY_VERIFY(!ConvoloManager::getInstance()->isSignedIn());
         }
         QCOMPARE(heard(), expected);
     }

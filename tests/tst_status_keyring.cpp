@@ -105,13 +105,18 @@ private slots:
                 QCOMPARE(r.field(QStringLiteral("OPERATORID")), QStringLiteral("77"));
         }
 
-        // A failed status request changes nothing: the picture stays, still signed in.
+        // A failed status request shows the status the server last accepted again (the login's
+        // Online) and says so; still signed in.
         run.server.reset();
         run.server.setDefaultReply(kUsers, RecordingServer::Reply::plain(500));
+        for (CustomCallout *shown : openPanels())
+            shown->close();
         (app->*press)();
         QVERIFY(run.server.waitForRequest(kUsers));
-        QTest::qWait(100);
-        QVERIFY(app->agentStatusABIcon().toString().endsWith(picture + QStringLiteral(".png")));
+        QTRY_COMPARE(app->agentStatusABIcon(), app->onlinePicture());
+        QTRY_VERIFY(!openPanels("InformationView").isEmpty());
+        QCOMPARE(panelText(openPanels("InformationView").constLast()),
+                 qtTrId("STATUS_CHANGE_FAILED"));
         QCOMPARE(ConvoloManager::getInstance()->operatorId(), 77);
         QVERIFY(qobject_cast<DashboardView *>(app->activeView()));
     }
@@ -127,8 +132,8 @@ private slots:
         QTRY_COMPARE(statusActions(run.server), (QStringList{"Online", "Online", "Online"}));
     }
 
-    // The Offline reply signs out: every timer stops, the table is new and empty, the top screen
-    // (only) becomes the sign-in screen, and nothing polls any more.
+    // The Offline reply signs out: every timer stops, the table is new and empty, the sign-in
+    // screen becomes the only screen (nothing to go back to), and nothing polls any more.
     void offlineReplySignsOut_data() {
         QTest::addColumn<int>("deeper");
         QTest::newRow("from the dashboard") << 0;
@@ -149,7 +154,9 @@ private slots:
         if (deeper > 1)
             dashboard->aboutUsBtnClickHandler();
         QCOMPARE(app->screenStack()->depth(), 1 + deeper);
-        const QList<View *> beneath = app->screenStack()->views().mid(0, deeper);
+        QList<QPointer<View>> beneath;
+        for (View *view : app->screenStack()->views().mid(0, deeper))
+            beneath << view;
         addChatTimers(app, {11, 12});
         QList<QPointer<ChatTimer>> chatTimers;
         for (ChatTimer *t : app->chatTimersDictionary())
@@ -170,9 +177,10 @@ private slots:
         // A timer the users poll already dropped is gone; any still alive has stopped.
         for (const auto &t : chatTimers)
             QVERIFY(!t || !t->isRunning());
-        QCOMPARE(app->screenStack()->depth(), 1 + deeper);
-        QCOMPARE(app->screenStack()->views().mid(0, deeper), beneath);
+        QCOMPARE(app->screenStack()->depth(), 1);
         QTRY_VERIFY(!oldTop);
+        for (const auto &view : std::as_const(beneath))
+            QTRY_VERIFY(!view);
         // An empty data object, so the new screen did not sign in by itself.
         QVERIFY(signInScreen()->hasViewData());
         QCOMPARE(signInScreen()->viewData().toMap(), QVariantMap());
@@ -195,7 +203,8 @@ private slots:
         QVERIFY(usersTimer->isRunning());
     }
 
-    // A failed Offline request leaves the operator signed in and polling.
+    // A failed Offline request leaves the operator signed in and polling, with the status the
+    // server last accepted shown again and a message.
     void failedOfflineStaysSignedIn() {
         Run run;
         ConvoloMobile *app = run.startFilledIn(quickPolls);
@@ -207,7 +216,9 @@ private slots:
         QVERIFY(run.server.waitForRequest(kVisitors, polls + 2));
         QCOMPARE(ConvoloManager::getInstance()->operatorId(), 42);
         QVERIFY(qobject_cast<DashboardView *>(app->activeView()));
-        QCOMPARE(app->agentStatusABIcon(), app->offlineAgentABLowResIcon);
+        QTRY_COMPARE(panelText(openPanels("InformationView").value(0)),
+                     qtTrId("STATUS_CHANGE_FAILED"));
+        QCOMPARE(app->agentStatusABIcon(), app->onlineAgentABLowResIcon);
         QVERIFY(app->agentStatusBtnVisibilityFlag());
     }
 
@@ -265,8 +276,8 @@ private slots:
         }
     }
 
-    // Loss of the server while signed in signs out here only; timers, monitor and picture go on.
-    // A second loss changes nothing.
+    // Loss of the server while signed in, once confirmed (three failed checks over the window),
+    // signs out here only; timers, monitor and picture go on. A second loss changes nothing.
     void lossWhileSignedIn() {
         Run run;
         ConvoloMobile *app = run.startFilledIn([](UserSettings *s) {
@@ -278,19 +289,24 @@ private slots:
         QTRY_VERIFY(statusActions(run.server).contains(QStringLiteral("Away")));
         auto *dashboard = qobject_cast<DashboardView *>(app->activeView());
         dashboard->agentsBtnClickHandler();
-        View *beneath = app->screenStack()->views().first();
+        QPointer<View> beneath = app->screenStack()->views().first();
         addChatTimers(app, {5});
-        QSignalSpy replaced(app->screenStack(), &ScreenStack::replaced);
+        QSignalSpy replaced(app->screenStack(), &ScreenStack::wasReset);
+        app->setLossRule(0, 3);
 
         run.monitor->report(false);
-
+        run.monitor->report(false);
+        // Two failed checks: the server is not answering, but not lost.
+        QVERIFY(app->serverNotAnswering());
+        QCOMPARE(ConvoloManager::getInstance()->operatorId(), 42);
+        run.monitor->report(false);
         QCOMPARE(ConvoloManager::getInstance()->operatorId(), Constants::OPERATOR_OFFLINE_ID);
         QVERIFY(!app->agentStatusBtnVisibilityFlag());
         SignInView *screen = signInScreen();
         QVERIFY(screen);
         QCOMPARE(screen->viewData().toMap(), QVariantMap());
-        QCOMPARE(app->screenStack()->depth(), 2);
-        QCOMPARE(app->screenStack()->views().first(), beneath);
+        QCOMPARE(app->screenStack()->depth(), 1);
+        QTRY_VERIFY(!beneath);
         QCOMPARE(replaced.first().at(1).value<ScreenStack::Transition>(), ScreenStack::CrossFade);
         QVERIFY(run.monitor->isRunning());
         QVERIFY(UsersManager::getInstance()->userTimer()->isRunning());
@@ -309,7 +325,7 @@ private slots:
         // A second loss in a row.
         run.monitor->report(false);
         QCOMPARE(signInScreen(), screen);
-        QCOMPARE(app->screenStack()->depth(), 2);
+        QCOMPARE(app->screenStack()->depth(), 1);
         QVERIFY(openPanels().isEmpty());
     }
 
@@ -360,6 +376,7 @@ private slots:
             s->setAutoReconnectFlag(true);
         });
         QVERIFY(run.signIn());
+        app->setLossRule(0, 1);
         run.monitor->report(false);
         QVERIFY(signInScreen());
         if (!passwordKept)

@@ -467,5 +467,25 @@
         <source>Manage the saved replies</source>
         <translation>Manage the saved replies</translation>
     </message>
+    <message id="BTN_TITLE_STAY">
+        <source>Stay</source>
+        <translation>Stay</translation>
+    </message>
+    <message id="BTN_TITLE_QUIT_ANYWAY">
+        <source>Quit anyway</source>
+        <translation>Quit anyway</translation>
+    </message>
+    <message id="SERVER_NOT_ANSWERING">
+        <source>Server not answering</source>
+        <translation>Server not answering</translation>
+    </message>
+    <message id="STATUS_CHANGE_FAILED">
+        <source>The status could not be changed: the server did not take it. Please try again.</source>
+        <translation>The status could not be changed: the server did not take it. Please try again.</translation>
+    </message>
+    <message id="SIGN_OUT_FAILED_QUIT_ANYWAY">
+        <source>You could not be signed out: the server did not answer. Quit anyway?</source>
+        <translation>You could not be signed out: the server did not answer. Quit anyway?</translation>
+    </message>
 </context>
 </TS>

@@ -467,5 +467,25 @@
         <source>Manage the saved replies</source>
         <translation>Gestionar las respuestas guardadas</translation>
     </message>
+    <message id="BTN_TITLE_STAY">
+        <source>Stay</source>
+        <translation>Quedarse</translation>
+    </message>
+    <message id="BTN_TITLE_QUIT_ANYWAY">
+        <source>Quit anyway</source>
+        <translation>Salir de todos modos</translation>
+    </message>
+    <message id="SERVER_NOT_ANSWERING">
+        <source>Server not answering</source>
+        <translation>El servidor no responde</translation>
+    </message>
+    <message id="STATUS_CHANGE_FAILED">
+        <source>The status could not be changed: the server did not take it. Please try again.</source>
+        <translation>No se pudo cambiar el estado: el servidor no lo aceptó. Inténtelo de nuevo.</translation>
+    </message>
+    <message id="SIGN_OUT_FAILED_QUIT_ANYWAY">
+        <source>You could not be signed out: the server did not answer. Quit anyway?</source>
+        <translation>No se pudo cerrar la sesión: el servidor no respondió. ¿Salir de todos modos?</translation>
+    </message>
 </context>
 </TS>

@@ -467,5 +467,25 @@
         <source>Manage the saved replies</source>
         <translation>Gerenciar as respostas salvas</translation>
     </message>
+    <message id="BTN_TITLE_STAY">
+        <source>Stay</source>
+        <translation>Ficar</translation>
+    </message>
+    <message id="BTN_TITLE_QUIT_ANYWAY">
+        <source>Quit anyway</source>
+        <translation>Sair mesmo assim</translation>
+    </message>
+    <message id="SERVER_NOT_ANSWERING">
+        <source>Server not answering</source>
+        <translation>O servidor não responde</translation>
+    </message>
+    <message id="STATUS_CHANGE_FAILED">
+        <source>The status could not be changed: the server did not take it. Please try again.</source>
+        <translation>Não foi possível mudar o status: o servidor não o aceitou. Tente novamente.</translation>
+    </message>
+    <message id="SIGN_OUT_FAILED_QUIT_ANYWAY">
+        <source>You could not be signed out: the server did not answer. Quit anyway?</source>
+        <translation>Não foi possível encerrar a sessão: o servidor não respondeu. Sair mesmo assim?</translation>
+    </message>
 </context>
 </TS>

@@ -33,6 +33,15 @@ ToolBar {
             maximumLineCount: 1
             font.pixelSize: 18
         }
+        // The checks fail but the loss is not confirmed: the operator knows why nothing moves.
+        Label {
+            objectName: "serverNotAnsweringLabel"
+            visible: ConvoloMobile.serverNotAnswering && ConvoloMobile.agentStatusBtnVisibilityFlag
+            //% "Server not answering"
+            text: qsTrId("SERVER_NOT_ANSWERING")
+            color: Material.color(Material.Orange)
+            font.pixelSize: 13
+        }
         Image {
             objectName: "newMsgArrivedImg"
             //% "New messages"

@@ -2,6 +2,8 @@
 
 #include "View.h"
 
+#include <utility>
+
 ScreenStack::ScreenStack(QObject *owner)
     : QObject(owner)
     , m_owner(owner) {}
@@ -48,6 +50,23 @@ void ScreenStack::replace(View *view, const QVariant &data, Transition transitio
         view->setActive(true);
     if (old)
         retire(old);
+}
+
+void ScreenStack::resetTo(View *view, const QVariant &data, Transition transition) {
+    if (!view)
+        return;
+    const QList<View *> old = std::exchange(m_views, {});
+    if (!old.isEmpty())
+        old.last()->setActive(false);
+    view->setParent(this);
+    m_views.append(view);
+    view->attach(this, data);
+    emit wasReset(view, transition);
+    emit activeViewChanged();
+    if (activeView() == view)
+        view->setActive(true);
+    for (View *gone : old)
+        retire(gone);
 }
 
 void ScreenStack::clear() {

@@ -36,12 +36,15 @@ public:
     void replace(View *view, const QVariant &data = {}, Transition transition = NoTransition);
     // Removes every screen (used when a panel closes).
     void clear();
+    // Makes `view` the only screen: nothing is left beneath it to go back to.
+    void resetTo(View *view, const QVariant &data = {}, Transition transition = NoTransition);
 
 signals:
     // For the QML mirror.
     void pushed(View *view, ScreenStack::Transition transition);
     void popped(View *view);
     void replaced(View *view, ScreenStack::Transition transition);
+    void wasReset(View *view, ScreenStack::Transition transition);
     void activeViewChanged();
 
 private:

@@ -73,7 +73,7 @@ void HttpNetworkMonitor::check() {
     if (!m_running || m_reply)
         return;
     if (m_url.isEmpty()) {
-        checked(false);
+        checkDone(false);
         return;
     }
     QNetworkRequest request(m_url);
@@ -98,7 +98,7 @@ void HttpNetworkMonitor::replyFinished(QNetworkReply *reply) {
     const bool answered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     if (!answered)
         qCDebug(lcMonitor) << "no answer from the server:" << reply->error();
-    checked(answered);
+    checkDone(answered);
 }
 
 void HttpNetworkMonitor::timedOut() {
@@ -106,7 +106,7 @@ void HttpNetworkMonitor::timedOut() {
         return;
     qCDebug(lcMonitor) << "the server took too long to answer";
     dropReply();
-    checked(false);
+    checkDone(false);
 }
 
 void HttpNetworkMonitor::dropReply() {
@@ -120,13 +120,15 @@ void HttpNetworkMonitor::dropReply() {
     reply->deleteLater();
 }
 
-void HttpNetworkMonitor::checked(bool reachable) {
+void HttpNetworkMonitor::checkDone(bool reachable) {
     if (!m_running)
         return;
     const bool changed = !m_reachable || *m_reachable != reachable;
     m_reachable = reachable;
     m_nextCheck.start(m_intervalMs);
     // Last: a listener may stop the monitor or check its state.
-    if (changed)
+    const QPointer<HttpNetworkMonitor> self(this);
+    emit checked(reachable);
+    if (changed && self && m_running)
         emit statusChanged(reachable);
 }

@@ -45,7 +45,7 @@ private:
     void replyFinished(QNetworkReply *reply);
     void timedOut();
     void dropReply();
-    void checked(bool reachable);
+    void checkDone(bool reachable);
 
     const QString m_address;
     const QUrl m_url; // empty when the address cannot be asked

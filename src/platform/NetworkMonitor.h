@@ -16,4 +16,6 @@ public:
 
 signals:
     void statusChanged(bool reachable);
+    // Every check's outcome, changed or not: a loss is confirmed by several in a row.
+    void checked(bool reachable);
 };

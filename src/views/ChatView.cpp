@@ -100,6 +100,7 @@ void ChatView::viewCreated() {
     setTitle(m_viewTitle);
     emit viewTitleChanged();
     emit languageChanged();
+    restoreDraft();
 }
 
 void ChatView::viewActivated() {
@@ -150,6 +151,7 @@ void ChatView::viewActivated() {
 }
 
 void ChatView::viewDeactivated() {
+    keepDraft();
     handBack();
     closePleaseWait();
 }
@@ -371,4 +373,20 @@ void ChatView::popSelf() {
 QUrl ChatView::icon(const QString &name) const {
     const QString variant = Utility::densityVariant(ConvoloMobile::instance()->densityClass());
     return variant.isEmpty() ? QUrl() : Utility::imageUrl(variant, name);
+}
+
+void ChatView::keepDraft() {
+    ConvoloMobile *app = ConvoloMobile::instance();
+    const qint64 key = qint64(m_chatSessionId);
+    // An ended chat takes its draft with it.
+    if (m_chatToBeSentText.isEmpty() || app->endedChats().contains(key))
+        app->chatDrafts().remove(key);
+    else
+        app->chatDrafts().insert(key, m_chatToBeSentText);
+}
+
+void ChatView::restoreDraft() {
+    const QString draft = ConvoloMobile::instance()->chatDrafts().value(qint64(m_chatSessionId));
+    setChatToBeSentText(draft);
+    setSendBtnEnableFlag(!draft.trimmed().isEmpty());
 }

@@ -96,6 +96,9 @@ private:
     void schedulePleaseWaitClose();
     void closePleaseWait();
     void popSelf();
+    // The half-typed line outlives the screen: held by the application for the run.
+    void keepDraft();
+    void restoreDraft();
 
     QDomElement m_userNode;
     double m_chatSessionId = 0;

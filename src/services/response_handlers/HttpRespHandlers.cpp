@@ -1,15 +1,39 @@
 #include "HttpRespHandlers.h"
 
+#include "Constants.h"
+#include "ConvoloMobile.h"
+
+// A status reply is not read: that it came is what counts.
+void HttpRespHandlers::usersOnlineResultHandler(const QDomDocument &) {
+    ConvoloMobile::instance()->statusAccepted(Constants::SERVER_SERVICE_USERS_ACTION_ONLINE);
+}
+void HttpRespHandlers::usersOnlineFaultHandler(const QString &) {
+    ConvoloMobile::instance()->statusFailed(Constants::SERVER_SERVICE_USERS_ACTION_ONLINE);
+}
+void HttpRespHandlers::usersOfflineFaultHandler(const QString &) {
+    ConvoloMobile::instance()->offlineFailed();
+}
+void HttpRespHandlers::usersInvisibleResultHandler(const QDomDocument &) {
+    ConvoloMobile::instance()->statusAccepted(Constants::SERVER_SERVICE_USERS_ACTION_INVISIBLE);
+}
+void HttpRespHandlers::usersInvisibleFaultHandler(const QString &) {
+    ConvoloMobile::instance()->statusFailed(Constants::SERVER_SERVICE_USERS_ACTION_INVISIBLE);
+}
+void HttpRespHandlers::usersComeBackSoonResultHandler(const QDomDocument &) {
+    ConvoloMobile::instance()->statusAccepted(
+        Constants::SERVER_SERVICE_USERS_ACTION_COME_BACK_SOON);
+}
+void HttpRespHandlers::usersComeBackSoonFaultHandler(const QString &) {
+    ConvoloMobile::instance()->statusFailed(Constants::SERVER_SERVICE_USERS_ACTION_COME_BACK_SOON);
+}
+void HttpRespHandlers::usersAwayResultHandler(const QDomDocument &) {
+    ConvoloMobile::instance()->statusAccepted(Constants::SERVER_SERVICE_USERS_ACTION_AWAY);
+}
+void HttpRespHandlers::usersAwayFaultHandler(const QString &) {
+    ConvoloMobile::instance()->statusFailed(Constants::SERVER_SERVICE_USERS_ACTION_AWAY);
+}
+
 // Replies whose content the console does not read, and failures it does not report.
-void HttpRespHandlers::usersOnlineResultHandler(const QDomDocument &) {}
-void HttpRespHandlers::usersOnlineFaultHandler(const QString &) {}
-void HttpRespHandlers::usersOfflineFaultHandler(const QString &) {}
-void HttpRespHandlers::usersInvisibleResultHandler(const QDomDocument &) {}
-void HttpRespHandlers::usersInvisibleFaultHandler(const QString &) {}
-void HttpRespHandlers::usersComeBackSoonResultHandler(const QDomDocument &) {}
-void HttpRespHandlers::usersComeBackSoonFaultHandler(const QString &) {}
-void HttpRespHandlers::usersAwayResultHandler(const QDomDocument &) {}
-void HttpRespHandlers::usersAwayFaultHandler(const QString &) {}
 void HttpRespHandlers::visitorsTrackingFaultHandler(const QString &) {}
 void HttpRespHandlers::invitationToAllResultHandler(const QDomDocument &) {}
 void HttpRespHandlers::invitationToAllFaultHandler(const QString &) {}

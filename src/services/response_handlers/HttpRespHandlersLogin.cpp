@@ -71,9 +71,8 @@ void HttpRespHandlers::loginResultHandler(const QDomDocument &reply) {
     UsersManager::getInstance()->startUserTimer();
 
     ConvoloMobile *app = ConvoloMobile::instance();
-    NetworkMonitor *monitor = app->networkMonitor();
-    if (ConvoloManager::userSettings()->autoReconnectFlag() && monitor && !monitor->isRunning())
-        monitor->start();
+    // The server this sign-in used is the one to watch.
+    app->sessionStarted(ConvoloManager::userSettings()->serverURL());
 
     app->setAgentStatusBtnVisibilityFlag(true);
     app->screenStack()->replace(new DashboardView, QVariant(), ScreenStack::CrossFade);
@@ -114,7 +113,7 @@ void HttpRespHandlers::usersOfflineResultHandler(const QDomDocument &) {
     ConvoloManager::getInstance()->setOperatorId(Constants::OPERATOR_OFFLINE_ID);
     app->setAgentStatusBtnVisibilityFlag(false);
     // An empty data object: the new sign-in screen does not sign in by itself.
-    app->screenStack()->replace(new SignInView, QVariantMap{}, ScreenStack::CrossFade);
+    app->showSignInScreen();
 
     if (app->isClickedOnExitBtn())
         QCoreApplication::exit(0);
