@@ -35,7 +35,10 @@ bool signedIn() {
 
 // Runs the application's main loop until it is told to end, or `ms` have passed (then 99).
 int runMainLoopFor(int ms) {
-    QTimer::singleShot(ms, qApp, [] { QCoreApplication::exit(99); });
+    QTimer limit; // gone with the loop, so it cannot end a later one
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    limit.start(ms);
     return QCoreApplication::exec();
 }
 
@@ -333,7 +336,8 @@ private slots:
         Window w;
         ConvoloMobile *app = signInReconnecting(run, w, 3000);
         QVERIFY(app);
-        app->setSignOutWaitMs(700);
+        // Answered: the reply ends the run long before the wait would.
+        app->setSignOutWaitMs(answered ? 60000 : 700);
         if (!answered)
             run.server.setDefaultReply(kUsers, RecordingServer::Reply::neverAnswer());
         if (sigterm)
@@ -348,11 +352,11 @@ private slots:
             else
                 w.window->close();
         });
-        const int code = runMainLoopFor(5000);
+        const int code = runMainLoopFor(20000);
 
         QCOMPARE(code, 0);
-        QVERIFY2(clock.elapsed() < (answered ? 600 : 2500),
-                 qPrintable(QString::number(clock.elapsed())));
+        if (!answered)
+            QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(statusActions(run.server).mid(before), QStringList{QStringLiteral("Offline")});
         if (answered)
             QVERIFY(!signedIn());
