@@ -341,7 +341,8 @@ private slots:
         if (!answered)
             run.server.setDefaultReply(kUsers, RecordingServer::Reply::neverAnswer());
         if (sigterm)
-            QVERIFY(TerminationSignals::install([app] { app->signOutAndQuit(); }));
+            QVERIFY(
+                TerminationSignals::install([] { ConvoloMobile::instance()->signOutAndQuit(); }));
         const int before = statusActions(run.server).size();
 
         QElapsedTimer clock;
