@@ -290,6 +290,10 @@ private slots:
         auto *dashboard = qobject_cast<DashboardView *>(app->activeView());
         dashboard->agentsBtnClickHandler();
         QPointer<View> beneath = app->screenStack()->views().first();
+        // The users polls list the chat, so that its timer stays.
+        const auto listed = RecordingServer::Reply::xml(
+            "<Users><Staff/><Pending/><Online><User ID=\"5\">Bo</User></Online></Users>");
+        run.server.setDefaultReply(kUsers, listed);
         addChatTimers(app, {5});
         QSignalSpy replaced(app->screenStack(), &ScreenStack::wasReset);
         app->setLossRule(0, 3);
@@ -317,6 +321,7 @@ private slots:
 
         // No request of its own; the polls go on.
         run.server.reset();
+        run.server.setDefaultReply(kUsers, listed);
         QVERIFY(run.server.waitForRequest(kVisitors, 2));
         QVERIFY(run.server.waitForRequest(kChat, 1));
         QVERIFY(statusActions(run.server).isEmpty());
