@@ -1,5 +1,6 @@
 #include "ConvoloMobile.h"
 
+#include "ChatTimer.h"
 #include "Constants.h"
 #include "ConvoloManager.h"
 #include "CustomCallout.h"
@@ -9,7 +10,11 @@
 #include "QuitAnywayView.h"
 #include "SignInView.h"
 #include "UserSettings.h"
+#include "UserTimer.h"
+#include "UsersManager.h"
 #include "Utility.h"
+#include "VisitorTrackingManager.h"
+#include "VisitorTrackingTimer.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -91,7 +96,9 @@ void ConvoloMobile::announceStatus(bool reachable) {
     if (!reachable) {
         if (signedOut)
             return;
-        // Signed out here only: the timers, the monitor and the status picture go on.
+        // Signed out here: the monitor watches for the return, which signs in again. Polls
+        // would only ask in vain with no operator, so they stop until then.
+        stopSessionPolling(true);
         session->setOperatorId(Constants::OPERATOR_OFFLINE_ID);
         setAgentStatusBtnVisibilityFlag(false);
         showSignInScreen();
@@ -101,6 +108,33 @@ void ConvoloMobile::announceStatus(bool reachable) {
         return;
     if (auto *signIn = qobject_cast<SignInView *>(activeView()))
         signIn->signInBtnClickHandler();
+}
+
+void ConvoloMobile::stopSessionPolling(bool keepCursors) {
+    if (UserTimer *timer = UsersManager::getInstance()->userTimer(); timer->isRunning())
+        UsersManager::getInstance()->stopUserTimer();
+    if (VisitorTrackingTimer *timer = VisitorTrackingManager::getInstance()->visitorTrackingTimer();
+        timer->isRunning())
+        VisitorTrackingManager::getInstance()->stopVisitorTracking();
+
+    // The table is replaced by a new empty one. The old timers go with it: each holds its
+    // chat's entry, and with it a whole old reply (a chat screen holds its timer by a guarded
+    // pointer, and the session's replies still under way reach no handler).
+    if (!keepCursors)
+        m_keptChatCursors.clear();
+    QHash<qint64, ChatTimer *> old;
+    old.swap(m_chatTimersDictionary);
+    for (auto it = old.cbegin(); it != old.cend(); ++it) {
+        ChatTimer *timer = it.value();
+        if (!timer)
+            continue;
+        // After a loss the chats live on: a sign-in on the return goes on from where each was.
+        if (keepCursors && timer->isRunning())
+            m_keptChatCursors.insert(it.key(), timer->messageId());
+        timer->stopTimer();
+        timer->deleteLater();
+    }
+    setIsUsersAPICalledExplicitly(false);
 }
 
 void ConvoloMobile::showSignInScreen() {

@@ -8,6 +8,10 @@
 #include "SessionsView.h"
 #include "SignInView.h"
 #include "TerminationSignals.h"
+#include "UserTimer.h"
+#include "UsersManager.h"
+#include "VisitorTrackingManager.h"
+#include "VisitorTrackingTimer.h"
 #include "VisitorsView.h"
 
 #include <QElapsedTimer>
@@ -250,6 +254,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(signInScreen(), 5000);
         QVERIFY(!signedIn());
         QCOMPARE(app->screenStack()->depth(), 1);
+        // Signed out, nothing polls in vain: only the monitor goes on, to see the return.
+        QVERIFY(!UsersManager::getInstance()->userTimer()->isRunning());
+        QVERIFY(!VisitorTrackingManager::getInstance()->visitorTrackingTimer()->isRunning());
+        QVERIFY(app->chatTimersDictionary().isEmpty());
+        QVERIFY(monitor() && monitor()->isRunning());
 
         run.server.queueReply(kLogin, RecordingServer::Reply::xml("<login ID=\"42\"/>"));
         QVERIFY(run.server.comeBack());

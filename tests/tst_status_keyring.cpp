@@ -277,7 +277,8 @@ private slots:
     }
 
     // Loss of the server while signed in, once confirmed (three failed checks over the window),
-    // signs out here only; timers, monitor and picture go on. A second loss changes nothing.
+    // signs out here; the monitor and picture go on, the polls stop. A second loss changes
+    // nothing.
     void lossWhileSignedIn() {
         Run run;
         ConvoloMobile *app = run.startFilledIn([](UserSettings *s) {
@@ -313,19 +314,21 @@ private slots:
         QTRY_VERIFY(!beneath);
         QCOMPARE(replaced.first().at(1).value<ScreenStack::Transition>(), ScreenStack::CrossFade);
         QVERIFY(run.monitor->isRunning());
-        QVERIFY(UsersManager::getInstance()->userTimer()->isRunning());
-        QVERIFY(VisitorTrackingManager::getInstance()->visitorTrackingTimer()->isRunning());
-        QCOMPARE(app->chatTimersDictionary().size(), 1);
-        QVERIFY(app->chatTimersDictionary().value(5)->isRunning());
+        // Polls stop with the session: with no operator they would only ask in vain. The
+        // chat's place is kept for the sign-in on the return.
+        QVERIFY(!UsersManager::getInstance()->userTimer()->isRunning());
+        QVERIFY(!VisitorTrackingManager::getInstance()->visitorTrackingTimer()->isRunning());
+        QVERIFY(app->chatTimersDictionary().isEmpty());
+        QVERIFY(app->keptChatCursors().contains(5));
         QCOMPARE(app->agentStatusABIcon(), app->awayAgentABLowResIcon);
 
-        // No request of its own; the polls go on.
+        // No request at all: neither a status nor a poll, over several poll intervals (once
+        // the polls sent before the loss have arrived).
+        QTest::qWait(100);
         run.server.reset();
         run.server.setDefaultReply(kUsers, listed);
-        QVERIFY(run.server.waitForRequest(kVisitors, 2));
-        QVERIFY(run.server.waitForRequest(kChat, 1));
-        QVERIFY(statusActions(run.server).isEmpty());
-        QCOMPARE(run.server.requestCount(kLogin), 0);
+        QTest::qWait(400);
+        QCOMPARE(run.server.requests().size(), 0);
 
         // A second loss in a row.
         run.monitor->report(false);

@@ -90,25 +90,7 @@ void HttpRespHandlers::usersOfflineResultHandler(const QDomDocument &) {
 
     if (NetworkMonitor *monitor = app->networkMonitor(); monitor && monitor->isRunning())
         monitor->stop();
-    if (UserTimer *timer = UsersManager::getInstance()->userTimer(); timer->isRunning())
-        UsersManager::getInstance()->stopUserTimer();
-    if (VisitorTrackingTimer *timer = VisitorTrackingManager::getInstance()->visitorTrackingTimer();
-        timer->isRunning())
-        VisitorTrackingManager::getInstance()->stopVisitorTracking();
-
-    // The table is replaced by a new empty one. The old timers go with it: each holds its
-    // chat's entry, and with it a whole old reply (a chat screen holds its timer by a guarded
-    // pointer, and the session's replies still under way reach no handler).
-    QHash<qint64, ChatTimer *> old;
-    old.swap(app->chatTimersDictionary());
-    for (ChatTimer *timer : std::as_const(old)) {
-        if (!timer)
-            continue;
-        timer->stopTimer();
-        timer->deleteLater();
-    }
-    app->keptChatCursors().clear();
-    app->setIsUsersAPICalledExplicitly(false);
+    app->stopSessionPolling(false);
 
     ConvoloManager::getInstance()->setOperatorId(Constants::OPERATOR_OFFLINE_ID);
     app->setAgentStatusBtnVisibilityFlag(false);
