@@ -27,6 +27,11 @@ QStringList rowsInFile(const QString &path) {
     return rows;
 }
 
+// Every queued store operation has run and its answer has been handed over.
+void settle() {
+    DBManager::getInstance()->flush();
+}
+
 QStringList texts(const QuickRepliesStore &store) {
     QStringList out;
     for (const QuickReply &r : store.replies())
@@ -56,6 +61,7 @@ private slots:
     void keptAcrossARestart() {
         {
             QuickRepliesStore store;
+            settle();
             QCOMPARE(store.count(), 0);
             QVERIFY(store.add(QStringLiteral("Hello! How can I help you?")));
             QVERIFY(store.add(QStringLiteral("One moment, please.")));
@@ -67,11 +73,16 @@ private slots:
         DBManager::getInstance()->setDatabaseDirectory(m_dir->path());
 
         QuickRepliesStore again;
+        QVERIFY(again.loading());
+        settle();
+        QVERIFY(!again.loading());
         QCOMPARE(texts(again),
                  (QStringList{"One moment please, I am checking.", "Thank you for your visit."}));
         QCOMPARE(rowsInFile(dbPath()), texts(again));
         // Ids stay with their replies and are never given again.
         QVERIFY(again.add(QStringLiteral("Bye")));
+        QCOMPARE(again.replies().at(2).id, 0);
+        settle();
         QVERIFY(again.replies().at(2).id > again.replies().at(1).id);
         QVERIFY(again.replies().at(2).id > 3);
     }
@@ -85,8 +96,10 @@ private slots:
         QVERIFY(QFile::exists(dbPath()));
         QCOMPARE(rowsInFile(dbPath()), QStringList{});
         QuickRepliesStore store;
+        settle();
         QCOMPARE(store.count(), 0);
         QVERIFY(store.add(QStringLiteral("Hi")));
+        settle();
         QCOMPARE(rowsInFile(dbPath()), QStringList{"Hi"});
         QVERIFY(db->getNewMsgArrivedForVisitor(57));
     }
@@ -116,6 +129,7 @@ private slots:
             QCOMPARE(store.textAt(0), stored);
         }
         QuickRepliesStore again;
+        settle();
         QCOMPARE(texts(again), QStringList{stored});
         QCOMPARE(rowsInFile(dbPath()), QStringList{stored});
     }
@@ -132,13 +146,14 @@ private slots:
         QVERIFY(store.add(QStringLiteral("Kept")));
         QVERIFY(!store.edit(0, typed));
         QCOMPARE(texts(store), QStringList{"Kept"});
+        settle();
         QCOMPARE(rowsInFile(dbPath()), QStringList{"Kept"});
         QVERIFY(!store.edit(1, QStringLiteral("no such row")));
         QVERIFY(!store.remove(-1));
     }
 
-    // A store that cannot be written: nothing changes, the operator hears of it once, and the
-    // screen keeps what was typed.
+    // A store that cannot be used: the reading and each failed write are told in the list's
+    // problem (and the store's own notice once), and what was typed stays in the list.
     void storeUnusable() {
         QFile blocker(m_dir->filePath(QStringLiteral("not-a-folder")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -147,17 +162,76 @@ private slots:
         QSignalSpy problems(DBManager::getInstance(), &DBManager::storageProblem);
 
         QuickRepliesView view;
+        QSignalSpy told(view.replies(), &QuickRepliesStore::problemChanged);
+        QVERIFY(view.replies()->loading());
+        settle();
+        QVERIFY(!view.replies()->loading());
+        QCOMPARE(told.size(), 1);
+        const QString readFailed = view.replies()->problem();
+        QVERIFY(!readFailed.isEmpty());
+
         view.setDraftText(QStringLiteral("Hello"));
         view.saveBtnClickHandler();
-        QCOMPARE(view.replies()->count(), 0);
-        QCOMPARE(view.draftText(), QStringLiteral("Hello"));
+        QCOMPARE(texts(*view.replies()), QStringList{"Hello"});
+        settle();
+        QCOMPARE(told.size(), 2);
+        QVERIFY(!view.replies()->problem().isEmpty());
+        QVERIFY(view.replies()->problem() != readFailed);
+        QCOMPARE(texts(*view.replies()), QStringList{"Hello"});
+        QCOMPARE(view.replies()->replies().at(0).id, 0);
+        view.editBtnClickHandler(0);
+        view.setDraftText(QStringLiteral("Hello again"));
         view.saveBtnClickHandler();
+        view.deleteBtnClickHandler(0);
+        settle();
+        QCOMPARE(view.replies()->count(), 0);
         QCOMPARE(problems.size(), 1);
+    }
+
+    // Changes made before the store has answered: while the list is still being read, and
+    // right after an add (its row not made yet). They land in the order they were made.
+    void changesBeforeTheStoreAnswers_data() {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("empty file") << QStringList{} << QStringList{"New, changed"};
+        QTest::newRow("replies stored") << QStringList{"Old one", "Old two"}
+                                        << QStringList{"Old one", "Old two", "New, changed"};
+    }
+    void changesBeforeTheStoreAnswers() {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, expected);
+        {
+            QuickRepliesStore store;
+            for (const QString &text : stored)
+                store.add(text);
+        }
+        {
+            QuickRepliesStore store;
+            QVERIFY(store.loading());
+            QCOMPARE(store.count(), 0);
+            // Added while reading, changed before its row exists; another added and dropped.
+            QVERIFY(store.add(QStringLiteral("New")));
+            QVERIFY(store.edit(0, QStringLiteral("New, changed")));
+            QVERIFY(store.add(QStringLiteral("Dropped")));
+            QVERIFY(store.remove(1));
+            settle();
+            QCOMPARE(texts(store), expected);
+            QCOMPARE(store.problem(), QString());
+            for (const QuickReply &reply : store.replies())
+                QVERIFY(reply.id > 0);
+            QCOMPARE(store.index(store.count() - 1).data(QuickRepliesStore::IdRole).toLongLong(),
+                     store.replies().last().id);
+        }
+        QCOMPARE(rowsInFile(dbPath()), expected);
+        QuickRepliesStore again;
+        settle();
+        QCOMPARE(texts(again), expected);
     }
 
     // The screen: add, edit (and cancel), delete, with the row being edited following deletes.
     void screen() {
         QuickRepliesView view;
+        settle();
         QVERIFY(!view.saveBtnEnableFlag());
         for (const char *text : {"First", "Second", "Third"}) {
             view.setDraftText(QString::fromLatin1(text));
@@ -189,6 +263,7 @@ private slots:
         view.deleteBtnClickHandler(1);
         QCOMPARE(view.editingRow(), -1);
         QCOMPARE(view.draftText(), QString());
+        settle();
         QCOMPARE(rowsInFile(dbPath()), QStringList{"Second"});
 
         view.setDraftText(QStringLiteral("   "));

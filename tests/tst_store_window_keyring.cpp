@@ -1,9 +1,11 @@
 // The local store as the operator meets it in the real window (offscreen), with the real keyring:
 // a file another program holds locked while the operator signs in, and a file found damaged in
-// the middle of a run.
+// the middle of a run, and the saved quick replies while the file is locked or cannot be used.
 
 #include "SignInHarness.h"
 
+#include "QuickRepliesView.h"
+#include "QuickReplyPickerView.h"
 #include "SettingsView.h"
 #include "SignInView.h"
 #include "SqliteProbe.h"
@@ -61,6 +63,43 @@ private:
     QElapsedTimer m_clock;
     qint64 m_longest = 0;
 };
+
+QProcess *startHolder(QProcess &holder) {
+    holder.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--child"), QStringLiteral("hold-lock"),
+                  DBManager::getInstance()->databasePath()});
+    if (!holder.waitForReadyRead(10000) || holder.readLine().trimmed() != "locked")
+        return nullptr;
+    return &holder;
+}
+
+QStringList texts(const QuickRepliesStore *store) {
+    QStringList out;
+    for (const QuickReply &reply : store->replies())
+        out << reply.text;
+    return out;
+}
+
+// The saved replies as the file holds them.
+QStringList textsInFile() {
+    QStringList out;
+    for (const QVariantMap &row :
+         SqliteProbe::rows(DBManager::getInstance()->databasePath(),
+                           QStringLiteral("SELECT reply_text FROM quick_replies ORDER BY id")))
+        out << row.value(QStringLiteral("reply_text")).toString();
+    return out;
+}
+
+// The saved replies over the active screen, as the chat screen opens them.
+QuickReplyPickerView *openPicker() {
+    auto *host = new CustomCallout;
+    host->setFirstViewClass<QuickReplyPickerView>();
+    host->openOverActiveScreen(false);
+    if (!QTest::qWaitFor([] { return openPanels("QuickReplyPickerView").size() == 1; }))
+        return nullptr;
+    return qobject_cast<QuickReplyPickerView *>(
+        openPanels("QuickReplyPickerView").first()->contentView());
+}
 
 } // namespace
 
@@ -171,6 +210,115 @@ private slots:
                  qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(longest)));
         qInfo("longest wait of the event loop while the start's read waited: %lld ms", longest);
         QVERIFY(run.signIn());
+    }
+
+    // Another program holds the file while the operator opens the saved replies and adds one:
+    // the window keeps answering, the screen and the picker show they are reading, the reply is
+    // in the list at once, and everything shows (and the new reply reaches the file, for the
+    // next start) once the file is free.
+    void lockedStoreForQuickReplies() {
+        Run run;
+        ConvoloMobile *app = run.startFilledIn();
+        for (const char *reply : {"Hello!", "One moment, please."})
+            QuickRepliesStore().add(QString::fromLatin1(reply));
+        DBManager::getInstance()->flush();
+        auto window = std::make_unique<Window>();
+        Window &w = *window;
+        QVERIFY(w.load());
+        QVERIFY(w.settled());
+
+        QProcess holder;
+        QVERIFY(startHolder(holder));
+        Heartbeat heartbeat;
+        const auto turning = [&heartbeat] {
+            const qint64 longest = heartbeat.longestGapMs();
+            qInfo("longest wait of the event loop while the quick replies waited: %lld ms",
+                  longest);
+            return longest < 2000;
+        };
+        app->screenStack()->push(new QuickRepliesView);
+        QTRY_VERIFY(qobject_cast<QuickRepliesView *>(app->activeView()));
+        QVERIFY(turning());
+        auto *screen = qobject_cast<QuickRepliesView *>(app->activeView());
+        QTRY_VERIFY(w.findItem(QStringLiteral("quickRepliesBusyIndicator")));
+        QQuickItem *busy = w.findItem(QStringLiteral("quickRepliesBusyIndicator"));
+        QTRY_VERIFY(busy->isVisible());
+        QVERIFY(busy->property("running").toBool());
+        QVERIFY(screen->replies()->loading());
+        QVERIFY(!w.findItem(QStringLiteral("noQuickRepliesLabel"))->isVisible());
+
+        screen->setDraftText(QStringLiteral("Thanks for waiting."));
+        screen->saveBtnClickHandler();
+        QCOMPARE(texts(screen->replies()), QStringList{"Thanks for waiting."});
+        QCOMPARE(screen->draftText(), QString());
+
+        QuickReplyPickerView *picker = openPicker();
+        QVERIFY(picker);
+        QVERIFY(turning());
+        QVERIFY(picker->replies()->loading());
+        QQuickItem *pickerBusy = nullptr;
+        for (QQuickItem *item : w.findVisible(QStringLiteral("quickRepliesBusyIndicator")))
+            if (item != busy)
+                pickerBusy = item;
+        QVERIFY(pickerBusy);
+        QVERIFY(pickerBusy->property("running").toBool());
+        QTest::qWait(1000);
+        w.save(QStringLiteral("quick_replies_busy"));
+        QVERIFY(turning());
+        QVERIFY(screen->replies()->loading());
+
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+        const QStringList all{"Hello!", "One moment, please.", "Thanks for waiting."};
+        QTRY_COMPARE(texts(screen->replies()), all);
+        QTRY_COMPARE(texts(picker->replies()), all);
+        QVERIFY(!busy->isVisible());
+        QCOMPARE(w.findVisible(QStringLiteral("quickReplyBtn")).size(), 3);
+        QCOMPARE(screen->replies()->problem(), QString());
+
+        window.reset();
+        run.prepare();
+        QuickRepliesStore again;
+        DBManager::getInstance()->flush();
+        QCOMPARE(texts(&again), all);
+        QCOMPARE(textsInFile(), all);
+    }
+
+    // A store that cannot be used: the screen and the picker say so in plain words, and what
+    // the operator saves stays in the list.
+    void quickRepliesStoreUnusable() {
+        Run run;
+        ConvoloMobile *app = run.startFilledIn();
+        auto window = std::make_unique<Window>();
+        Window &w = *window;
+        QVERIFY(w.load());
+        QVERIFY(w.settled());
+        QFile blocker(run.dir.filePath(QStringLiteral("not-a-folder")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        DBManager::getInstance()->setDatabaseDirectory(blocker.fileName() +
+                                                       QStringLiteral("/inside"));
+
+        app->screenStack()->push(new QuickRepliesView);
+        QTRY_VERIFY(qobject_cast<QuickRepliesView *>(app->activeView()));
+        auto *screen = qobject_cast<QuickRepliesView *>(app->activeView());
+        QTRY_VERIFY(!screen->replies()->loading());
+        QTRY_VERIFY(w.findItem(QStringLiteral("quickRepliesProblemLabel")) &&
+                    w.findItem(QStringLiteral("quickRepliesProblemLabel"))->isVisible());
+        QQuickItem *problem = w.findItem(QStringLiteral("quickRepliesProblemLabel"));
+        QVERIFY(problem->property("text").toString().contains(QStringLiteral("could not be read")));
+
+        screen->setDraftText(QStringLiteral("Hello!"));
+        screen->saveBtnClickHandler();
+        QTRY_VERIFY(
+            problem->property("text").toString().contains(QStringLiteral("could not be saved")));
+        QCOMPARE(texts(screen->replies()), QStringList{"Hello!"});
+        w.save(QStringLiteral("quick_replies_unusable"));
+
+        QuickReplyPickerView *picker = openPicker();
+        QVERIFY(picker);
+        QTRY_VERIFY(!picker->replies()->loading());
+        QTRY_COMPARE(w.findVisible(QStringLiteral("quickRepliesProblemLabel")).size(), 2);
     }
 
     // The file is damaged while the operator is signed in, and a new-message flag write is the

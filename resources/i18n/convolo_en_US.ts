@@ -459,6 +459,18 @@
         <source>Waiting: %1, transferred: %2, with new messages: %3</source>
         <translation>Waiting: %1, transferred: %2, with new messages: %3</translation>
     </message>
+    <message id="QUICK_REPLIES_LOADING">
+        <source>Reading your saved replies</source>
+        <translation>Reading your saved replies</translation>
+    </message>
+    <message id="QUICK_REPLIES_READ_FAILED">
+        <source>Your saved replies could not be read from this device. Replies you add now are kept until the console closes; please try again later.</source>
+        <translation>Your saved replies could not be read from this device. Replies you add now are kept until the console closes; please try again later.</translation>
+    </message>
+    <message id="QUICK_REPLIES_SAVE_FAILED">
+        <source>Your quick replies could not be saved on this device. They stay in the list until the console closes; please try again later.</source>
+        <translation>Your quick replies could not be saved on this device. They stay in the list until the console closes; please try again later.</translation>
+    </message>
     <message id="QUICK_REPLIES_NONE_IN_CHAT">
         <source>No saved replies yet. Add them under Settings, Alerts.</source>
         <translation>No saved replies yet. Add them under Settings, Alerts.</translation>

@@ -459,6 +459,18 @@
         <source>Waiting: %1, transferred: %2, with new messages: %3</source>
         <translation>En espera: %1, transferidos: %2, con mensajes nuevos: %3</translation>
     </message>
+    <message id="QUICK_REPLIES_LOADING">
+        <source>Reading your saved replies</source>
+        <translation>Leyendo tus respuestas guardadas</translation>
+    </message>
+    <message id="QUICK_REPLIES_READ_FAILED">
+        <source>Your saved replies could not be read from this device. Replies you add now are kept until the console closes; please try again later.</source>
+        <translation>No se pudieron leer tus respuestas guardadas en este dispositivo. Las que añadas ahora se conservan hasta que se cierre la consola; inténtalo de nuevo más tarde.</translation>
+    </message>
+    <message id="QUICK_REPLIES_SAVE_FAILED">
+        <source>Your quick replies could not be saved on this device. They stay in the list until the console closes; please try again later.</source>
+        <translation>No se pudieron guardar tus respuestas rápidas en este dispositivo. Siguen en la lista hasta que se cierre la consola; inténtalo de nuevo más tarde.</translation>
+    </message>
     <message id="QUICK_REPLIES_NONE_IN_CHAT">
         <source>No saved replies yet. Add them under Settings, Alerts.</source>
         <translation>Todavía no tienes respuestas guardadas. Añádelas en Ajustes, Avisos.</translation>

@@ -459,6 +459,18 @@
         <source>Waiting: %1, transferred: %2, with new messages: %3</source>
         <translation>Aguardando: %1, transferidos: %2, com mensagens novas: %3</translation>
     </message>
+    <message id="QUICK_REPLIES_LOADING">
+        <source>Reading your saved replies</source>
+        <translation>Lendo suas respostas salvas</translation>
+    </message>
+    <message id="QUICK_REPLIES_READ_FAILED">
+        <source>Your saved replies could not be read from this device. Replies you add now are kept until the console closes; please try again later.</source>
+        <translation>Não foi possível ler suas respostas salvas neste dispositivo. As que você adicionar agora ficam guardadas até o console ser fechado; tente novamente mais tarde.</translation>
+    </message>
+    <message id="QUICK_REPLIES_SAVE_FAILED">
+        <source>Your quick replies could not be saved on this device. They stay in the list until the console closes; please try again later.</source>
+        <translation>Não foi possível salvar suas respostas rápidas neste dispositivo. Elas continuam na lista até o console ser fechado; tente novamente mais tarde.</translation>
+    </message>
     <message id="QUICK_REPLIES_NONE_IN_CHAT">
         <source>No saved replies yet. Add them under Settings, Alerts.</source>
         <translation>Você ainda não tem respostas salvas. Adicione-as em Configurações, Alertas.</translation>

@@ -979,3 +979,82 @@ bool DBManager::deleteQuickReply(qint64 id) {
     }));
     return matched;
 }
+
+void DBManager::readQuickRepliesQueued(QObject *context,
+                                       std::function<void(std::optional<QList<QuickReply>>)> done) {
+    enqueue([guard = QPointer<QObject>(context), done = std::move(done)](Worker &w) {
+        QList<QuickReply> replies;
+        const bool ok = w.withDatabase([&](QSqlDatabase &db, QSqlError &error) {
+            replies.clear();
+            QSqlQuery query(db);
+            if (!run(query, kCreateQuickReplies, {}, error) ||
+                !run(query, QStringLiteral("SELECT id, reply_text FROM quick_replies ORDER BY id"),
+                     {}, error))
+                return false;
+            while (query.next())
+                replies.append({query.value(0).toLongLong(), query.value(1).toString()});
+            return true;
+        });
+        std::optional<QList<QuickReply>> result;
+        if (ok)
+            result = std::move(replies);
+        w.post([guard, done, result] {
+            if (guard)
+                done(result);
+        });
+    });
+}
+
+void DBManager::saveQuickReplyQueued(QuickReplyKey key, const QString &replyText, QObject *context,
+                                     std::function<void(qint64 id)> done) {
+    if (!key)
+        return;
+    enqueue(
+        [key, replyText, guard = QPointer<QObject>(context), done = std::move(done)](Worker &w) {
+            qint64 id = *key;
+            const bool ok = w.withDatabase([&](QSqlDatabase &db, QSqlError &error) {
+                QSqlQuery query(db);
+                if (!run(query, kCreateQuickReplies, {}, error))
+                    return false;
+                // A row removed meanwhile by another program comes back under its id.
+                if (!run(query,
+                         QStringLiteral(
+                             "INSERT INTO quick_replies (id, reply_text) VALUES (?, ?) "
+                             "ON CONFLICT(id) DO UPDATE SET reply_text = excluded.reply_text"),
+                         {id > 0 ? QVariant(id) : QVariant(QMetaType::fromType<qint64>()),
+                          text(replyText)},
+                         error))
+                    return false;
+                if (id <= 0)
+                    id = query.lastInsertId().toLongLong();
+                return true;
+            });
+            if (!ok)
+                id = 0;
+            if (id > 0)
+                *key = id;
+            w.post([guard, done, id] {
+                if (guard && done)
+                    done(id);
+            });
+        });
+}
+
+void DBManager::deleteQuickReplyQueued(QuickReplyKey key, QObject *context,
+                                       std::function<void(bool ok)> done) {
+    if (!key)
+        return;
+    enqueue([key, guard = QPointer<QObject>(context), done = std::move(done)](Worker &w) {
+        const qint64 id = *key;
+        const bool ok = id <= 0 || w.withDatabase([id](QSqlDatabase &db, QSqlError &error) {
+            QSqlQuery query(db);
+            return run(query, kCreateQuickReplies, {}, error) &&
+                   run(query, QStringLiteral("DELETE FROM quick_replies WHERE id = ?"), {id},
+                       error);
+        });
+        w.post([guard, done, ok] {
+            if (guard && done)
+                done(ok);
+        });
+    });
+}

@@ -107,6 +107,21 @@ public:
     bool updateQuickReply(qint64 id, const QString &text);
     bool deleteQuickReply(qint64 id);
 
+    // The same without waiting, for the screens: each is queued, and `done` runs on the event
+    // thread once the store has answered, unless `context` is gone by then. A reply is named by
+    // a key that only the store's thread reads or fills in: 0 until the reply has a row.
+    using QuickReplyKey = std::shared_ptr<qint64>;
+    // nullopt when the replies could not be read.
+    void readQuickRepliesQueued(QObject *context,
+                                std::function<void(std::optional<QList<QuickReply>>)> done);
+    // Into the key's row, made (and put into the key) when there is none yet; `done` gets the
+    // row's id, 0 when the reply could not be stored.
+    void saveQuickReplyQueued(QuickReplyKey key, const QString &text, QObject *context,
+                              std::function<void(qint64 id)> done);
+    // A key without a row has nothing to remove: that succeeds.
+    void deleteQuickReplyQueued(QuickReplyKey key, QObject *context,
+                                std::function<void(bool ok)> done);
+
 signals:
     // The store failed in a way the operator should hear of (each kind told once per run).
     void storageProblem(const QString &message);

@@ -22,10 +22,27 @@ Item {
             text: qsTrId("QUICK_REPLIES_TITLE")
             font.bold: true
         }
+        BusyIndicator {
+            objectName: "quickRepliesBusyIndicator"
+            Layout.alignment: Qt.AlignHCenter
+            running: panel.controller?.replies.loading ?? false
+            visible: running
+            //% "Reading your saved replies"
+            Accessible.name: qsTrId("QUICK_REPLIES_LOADING")
+        }
+        Label {
+            objectName: "quickRepliesProblemLabel"
+            Layout.fillWidth: true
+            visible: text !== ""
+            wrapMode: Text.WordWrap
+            textFormat: Text.PlainText
+            text: panel.controller?.replies.problem ?? ""
+        }
         Label {
             objectName: "noQuickRepliesLabel"
             Layout.fillWidth: true
             visible: (panel.controller?.replies.count ?? 1) === 0
+                     && !(panel.controller?.replies.loading ?? true)
             wrapMode: Text.WordWrap
             //% "No saved replies yet. Add them under Settings, Alerts."
             text: qsTrId("QUICK_REPLIES_NONE_IN_CHAT")

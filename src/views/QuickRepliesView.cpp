@@ -25,7 +25,7 @@ void QuickRepliesView::setEditingRow(int row) {
 void QuickRepliesView::saveBtnClickHandler() {
     const bool stored = m_editingRow >= 0 ? m_replies->edit(m_editingRow, m_draftText)
                                           : m_replies->add(m_draftText);
-    // What the store refused stays in the input, so nothing typed is lost.
+    // An empty draft is refused and stays; a stored one is in the list at once.
     if (!stored)
         return;
     setEditingRow(-1);

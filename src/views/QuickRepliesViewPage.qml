@@ -22,10 +22,27 @@ Page {
         anchors.margins: 12
         spacing: 8
 
+        BusyIndicator {
+            objectName: "quickRepliesBusyIndicator"
+            Layout.alignment: Qt.AlignHCenter
+            running: page.controller?.replies.loading ?? false
+            visible: running
+            //% "Reading your saved replies"
+            Accessible.name: qsTrId("QUICK_REPLIES_LOADING")
+        }
+        Label {
+            objectName: "quickRepliesProblemLabel"
+            Layout.fillWidth: true
+            visible: text !== ""
+            wrapMode: Text.WordWrap
+            textFormat: Text.PlainText
+            text: page.controller?.replies.problem ?? ""
+        }
         Label {
             objectName: "noQuickRepliesLabel"
             Layout.fillWidth: true
             visible: (page.controller?.replies.count ?? 1) === 0
+                     && !(page.controller?.replies.loading ?? true)
             wrapMode: Text.WordWrap
             //% "No saved replies yet. Write one below and touch Add."
             text: qsTrId("QUICK_REPLIES_EMPTY")
