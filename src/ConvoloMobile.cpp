@@ -63,6 +63,7 @@ ConvoloMobile::ConvoloMobile()
     , m_resManager(new ResourceManager(this))
     , m_sessionCounts(new SessionCounts(this))
     , m_appearance(new DesktopAppearance(this))
+    , m_openCalloutsModel(new OpenCalloutsModel(this))
     , m_lossConfirmation(new LossConfirmation(this)) {
     connect(m_screenStack, &ScreenStack::activeViewChanged, this,
             &ConvoloMobile::activeViewChanged);
@@ -286,10 +287,12 @@ QVariantList ConvoloMobile::openCalloutsVariant() const {
 
 void ConvoloMobile::calloutOpened(CustomCallout *callout) {
     m_openCallouts.append(callout);
+    m_openCalloutsModel->add(callout);
     emit openCalloutsChanged();
 }
 
 void ConvoloMobile::calloutClosed(CustomCallout *callout) {
     m_openCallouts.removeAll(callout);
+    m_openCalloutsModel->remove(callout);
     emit openCalloutsChanged();
 }

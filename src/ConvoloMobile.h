@@ -2,6 +2,7 @@
 
 #include "CustomCallout.h"
 #include "DesktopAppearance.h"
+#include "OpenCalloutsModel.h"
 #include "Platform.h"
 #include "ResourceManager.h"
 #include "ScreenStack.h"
@@ -59,6 +60,8 @@ class ConvoloMobile : public QObject {
                    agentStatusABIconChanged)
     Q_PROPERTY(QUrl newMsgArrivedIcon READ newMsgArrivedIcon CONSTANT)
     Q_PROPERTY(QVariantList openCallouts READ openCalloutsVariant NOTIFY openCalloutsChanged)
+    // The same as rows that come and go one at a time, for the window's popups.
+    Q_PROPERTY(OpenCalloutsModel *openCalloutsModel READ openCalloutsModel CONSTANT)
     Q_PROPERTY(bool backButtonShown READ backButtonShown CONSTANT)
     Q_PROPERTY(ResourceManager *resManager READ resManager CONSTANT)
     Q_PROPERTY(int densityClass READ densityClass CONSTANT)
@@ -201,6 +204,7 @@ public:
     QList<QObject *> openCallouts() const;
     // The same for QML (a list type the QML tooling knows).
     QVariantList openCalloutsVariant() const;
+    OpenCalloutsModel *openCalloutsModel() const { return m_openCalloutsModel; }
     void calloutOpened(CustomCallout *callout);
     void calloutClosed(CustomCallout *callout);
 
@@ -252,6 +256,7 @@ private:
     ResourceManager *m_resManager;
     SessionCounts *m_sessionCounts;
     DesktopAppearance *m_appearance;
+    OpenCalloutsModel *m_openCalloutsModel;
     AlertCenter *m_alertCenter = nullptr;
     LossConfirmation *m_lossConfirmation;
     QHash<qint64, QString> m_chatDrafts;

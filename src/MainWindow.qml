@@ -113,12 +113,11 @@ ApplicationWindow {
         window: window
     }
 
+    // One popup per open panel; a panel that opens or closes leaves the others' popups alone.
     Instantiator {
-        model: ConvoloMobile.openCallouts
+        model: ConvoloMobile.openCalloutsModel
         delegate: CalloutPopup {
-            required property CustomCallout modelData
             required property int index
-            host: modelData
             cascade: index
             parent: window.panelLayer
         }

@@ -312,6 +312,12 @@ private slots:
         else
             view->terminateChat();
 
+        if (exit == QLatin1String("terminate")) {
+            // The screen stays, End chat off, until the server has ended the chat.
+            QCOMPARE(screens()->activeView(), view);
+            QVERIFY(!view->terminateChatBtnEnableFlag());
+            QTRY_VERIFY(qobject_cast<DashboardView *>(screens()->activeView()));
+        }
         QVERIFY(qobject_cast<DashboardView *>(screens()->activeView()));
         QTRY_VERIFY(screen.isNull());
         if (exit == QLatin1String("terminate")) {
@@ -521,20 +527,21 @@ private slots:
         QCOMPARE(view->chatHistory()->lines(), QStringList{"Ann : " + desc + "\n"});
     }
 
-    // The panels act only over a chat screen.
+    // The panels act only over their chat screen: they close when it is left or covered.
     void panelsNeedAChatScreen() {
         ChatView *view = openChat(loneEntry("<User ID=\"31\">Eve</User>"));
         view->pushBtnClickHandler();
         view->sendLinkBtnClickHandler();
         QPointer<CustomCallout> push = openPanel(QStringLiteral("PushPageView"));
         QPointer<CustomCallout> link = openPanel(QStringLiteral("SendLinkView"));
-        screens()->push(new DashboardView);
+        QVERIFY(push && link);
         qobject_cast<PushPageView *>(push->contentView())->setLinkURL("http://x.example/");
-        qobject_cast<PushPageView *>(push->contentView())->okBtnClickHandler();
-        qobject_cast<SendLinkView *>(link->contentView())->okBtnClickHandler();
+        // Another screen over the chat: the chat's panels go with it, and nothing is sent.
+        screens()->push(new DashboardView);
+        QVERIFY(push.isNull() || !push->isOpen());
+        QVERIFY(link.isNull() || !link->isOpen());
         QTest::qWait(200);
         QCOMPARE(f.server->requestCount(QStringLiteral("send.php")), 0);
-        QVERIFY(push && push->isOpen() && link && link->isOpen());
     }
 
     // Terminate asks first: No changes nothing, Yes ends the chat and closes the panel.

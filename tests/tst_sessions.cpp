@@ -1,3 +1,4 @@
+#include "ActionFaults.h"
 #include "ChatView.h"
 #include "ChatsFixture.h"
 #include "CustomCallout.h"
@@ -307,12 +308,13 @@ private slots:
         QCOMPARE(timer->userNode(), selected);
         QVERIFY(f.waitForChatPoll(id));
         QCOMPARE(f.chatPolls(id).first().field("MESSAGE"), QStringLiteral("1"));
-        // Only the next users reply puts the row's Accept button back (by dropping the row).
-        QVERIFY(renderer->busyIndicatorVisible());
+        // The reply ends the row's busy state (a row still listed would show Accept again).
+        QVERIFY(!renderer->busyIndicatorVisible());
+        QVERIFY(renderer->acceptBtnVisible());
     }
 
     // An accept that goes nowhere: nothing selected sends nothing; a reply after the screen
-    // was left, or a failure, moves nothing and starts no timer.
+    // was left, or a failure, moves nothing and starts no timer, and the row is Accept again.
     void acceptThatDoesNothing_data() {
         QTest::addColumn<QString>("situation");
         QTest::newRow("nothing selected") << "unselected";
@@ -355,7 +357,8 @@ private slots:
         QCOMPARE(f.ids(f.app()->waitingVisitorsXMLList()), (QStringList{"20", "21"}));
         QCOMPARE(f.ids(f.online()), QStringList{"12"});
         QCOMPARE(f.timers().size(), timersBefore);
-        QVERIFY(renderer->busyIndicatorVisible());
+        QVERIFY(!renderer->busyIndicatorVisible());
+        QVERIFY(renderer->acceptBtnVisible());
     }
 
     // Transfer: the panel is modal and held by the application; the operator's own agent is an
@@ -380,14 +383,12 @@ private slots:
             labels << panel->agentLabel(SessionEntry::idText(agent), XMLList::ownText(agent));
         QCOMPARE(labels, (QStringList{"", "Joe", "Sue"}));
 
+        // The first agent other than the operator is chosen already.
+        QCOMPARE(panel->selectedAgentRow(), 1);
+
         f.server->reset();
         f.server->setDefaultReply(QStringLiteral("users.php"),
                                   RecordingServer::Reply::xml(lists()));
-        // Without an agent chosen, nothing goes out.
-        panel->okBtnClickHandler();
-        QTest::qWait(150);
-        QCOMPARE(f.server->requestCount(QStringLiteral("users.php")), 0);
-        QVERIFY(!panel->busyIndicatorVisible());
 
         // Twice OK, both unanswered: two requests, the panel busy and open.
         f.server->queueReply(QStringLiteral("users.php"), RecordingServer::Reply::neverAnswer());
@@ -412,8 +413,11 @@ private slots:
         };
         QCOMPARE(f.server->request(QStringLiteral("users.php"), 1).fields, expected);
         QCOMPARE(f.server->request(QStringLiteral("users.php"), 2).fields, expected);
-        QTest::qWait(200); // the failure leaves the panel open and the users timer running
+        // The failure leaves the panel open, says so, and the users timer running; the other
+        // request is still out.
+        QTRY_COMPARE(panel->failureText(), ActionFaults::transferFailed());
         QVERIFY(host && host->isOpen());
+        QVERIFY(panel->busyIndicatorVisible());
         QVERIFY(userTimer->isRunning());
 
         // The third is answered.

@@ -1,4 +1,5 @@
 #include "AgentsView.h"
+#include "ActionFaults.h"
 #include "ConvoloManager.h"
 #include "ConvoloMobile.h"
 #include "CustomCallout.h"
@@ -424,16 +425,19 @@ private slots:
         QCOMPARE(sent.field("OPERATORID"), QString("12"));
         if (!message.isEmpty())
             QCOMPARE(sent.field("PMESSAGE"), message);
-        // The invitation's notice at once, the message's with its reply.
-        QTRY_COMPARE(panels().size(), 1);
+        // Either notice comes with the reply.
+        QTRY_VERIFY(panels().size() == 1 &&
+                    panels().at(0)->firstViewClass() == QLatin1String("InformationView"));
     }
 
-    void invitationNoticeAtOnce_data() {
+    // The invitation is said sent once the server has it; when the server cannot be reached,
+    // the notice says that it was not sent.
+    void invitationNotice_data() {
         QTest::addColumn<bool>("serverUp");
         QTest::newRow("server answers") << true;
         QTest::newRow("server down") << false;
     }
-    void invitationNoticeAtOnce() {
+    void invitationNotice() {
         QFETCH(bool, serverUp);
         if (!serverUp) {
             QTcpServer closed;
@@ -449,16 +453,15 @@ private slots:
 
         view->visitorsListChangeHandler(0);
         view->inviteChatBtnClickHandler();
-        QCOMPARE(panels().size(), 1);
+        QVERIFY(panels().isEmpty());
+        QTRY_COMPARE(panels().size(), 1);
         QCOMPARE(panels().at(0)->firstViewClass(), QString("InformationView"));
         QVERIFY(panels().at(0)->isModal());
         QVERIFY(panels().at(0)->anchor() == view);
         auto *notice = qobject_cast<InformationView *>(panels().at(0)->contentView());
-        QCOMPARE(notice->text(), stateText("LABEL_TITLE_INVITATION_SENT"));
-        if (serverUp)
-            QVERIFY(m_server->waitForRequest("visitors.php"));
+        QCOMPARE(notice->text(), serverUp ? stateText("LABEL_TITLE_INVITATION_SENT")
+                                          : ActionFaults::inviteFailed());
         QTest::qWait(100);
-        // The reply, or the failure, adds nothing.
         QCOMPARE(panels().size(), 1);
     }
 
@@ -515,13 +518,15 @@ private slots:
         view->inviteChatBtnClickHandler();
         QVERIFY(m_server->waitForRequest("visitors.php"));
         QCOMPARE(m_server->requests("visitors.php").at(0).field("ACTION"), QString("Initiate"));
+        // Its notice comes with the reply.
+        QTRY_COMPARE(panels().size(), 1);
     }
 
     void messageReplyNotice_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("notice");
         QTest::newRow("reply") << 200 << true;
-        QTest::newRow("failure shows nothing") << 500 << false;
+        QTest::newRow("failure keeps the form") << 500 << false;
     }
     void messageReplyNotice() {
         QFETCH(int, status);
@@ -534,17 +539,22 @@ private slots:
         QCOMPARE(panels().at(0)->errorText(), stateText("LABEL_TITLE_MESSAGE_SENT"));
         form->setMessage("Hi");
         form->sendBtnClickHandler();
-        QVERIFY(panels().isEmpty());
+        // Busy and open until the server answers.
+        QVERIFY(form->busy());
+        QCOMPARE(panels().size(), 1);
         QVERIFY(m_server->waitForRequest("visitors.php"));
         if (notice) {
-            QTRY_COMPARE(panels().size(), 1);
-            QCOMPARE(panels().at(0)->firstViewClass(), QString("InformationView"));
+            QTRY_VERIFY(panels().size() == 1 &&
+                        panels().at(0)->firstViewClass() == QLatin1String("InformationView"));
             QVERIFY(panels().at(0)->isModal());
             QCOMPARE(qobject_cast<InformationView *>(panels().at(0)->contentView())->text(),
                      stateText("LABEL_TITLE_MESSAGE_SENT"));
         } else {
-            QTest::qWait(200);
-            QVERIFY(panels().isEmpty());
+            // The form is back, with the words typed and what went wrong.
+            QTRY_VERIFY(!form->busy());
+            QCOMPARE(panels().size(), 1);
+            QCOMPARE(form->message(), QString("Hi"));
+            QCOMPARE(form->failureText(), ActionFaults::messageFailed());
         }
     }
 
@@ -601,7 +611,7 @@ private slots:
         QVERIFY(m_server->waitForRequest("visitors.php"));
         QCOMPARE(m_server->lastRequest("visitors.php").field("REQUEST"), QString("298"));
         QCOMPARE(m_server->lastRequest("visitors.php").field("ACTION"), QString("Initiate"));
-        QCOMPARE(app->openCallouts().size(), 1);
+        QTRY_COMPARE(app->openCallouts().size(), 1);
         auto *notice = qobject_cast<CustomCallout *>(app->openCallouts().at(0));
         QCOMPARE(notice->firstViewClass(), QString("InformationView"));
         QTRY_VERIFY(w.item("errorTextArea"));

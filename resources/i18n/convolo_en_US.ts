@@ -499,5 +499,57 @@
         <source>You could not be signed out: the server did not answer. Quit anyway?</source>
         <translation>You could not be signed out: the server did not answer. Quit anyway?</translation>
     </message>
+    <message id="CHAT_LINE_NOT_SENT">
+        <source>Not sent</source>
+        <translation>Not sent</translation>
+    </message>
+    <message id="CHAT_LINE_SENT">
+        <source>Sent</source>
+        <translation>Sent</translation>
+    </message>
+    <message id="CHAT_LINE_SENDING">
+        <source>Sending…</source>
+        <translation>Sending…</translation>
+    </message>
+    <message id="CHAT_LINE_RETRY">
+        <source>Retry</source>
+        <translation>Retry</translation>
+    </message>
+    <message id="CHAT_LINE_DISCARD">
+        <source>Discard</source>
+        <translation>Discard</translation>
+    </message>
+    <message id="SESSIONS_ACCEPT_FAILED">
+        <source>The chat with %1 could not be accepted: the server did not answer. The request is still waiting; please try again.</source>
+        <translation>The chat with %1 could not be accepted: the server did not answer. The request is still waiting; please try again.</translation>
+    </message>
+    <message id="CHAT_TERMINATE_FAILED">
+        <source>The chat with %1 could not be ended: the server did not answer. The chat goes on; please try again.</source>
+        <translation>The chat with %1 could not be ended: the server did not answer. The chat goes on; please try again.</translation>
+    </message>
+    <message id="TRANSFER_FAILED">
+        <source>The chat could not be transferred: the server did not answer. Please try again.</source>
+        <translation>The chat could not be transferred: the server did not answer. Please try again.</translation>
+    </message>
+    <message id="TRANSFER_CHOOSE_AGENT">
+        <source>Choose an agent in the list first.</source>
+        <translation>Choose an agent in the list first.</translation>
+    </message>
+    <message id="VISITORS_INVITE_FAILED">
+        <source>The invitation could not be sent: the server did not answer. Please try again.</source>
+        <translation>The invitation could not be sent: the server did not answer. Please try again.</translation>
+    </message>
+    <message id="SEND_MESSAGE_FAILED">
+        <source>The message could not be sent: the server did not answer. Please try again.</source>
+        <translation>The message could not be sent: the server did not answer. Please try again.</translation>
+    </message>
+    <message id="PUSH_PAGE_FAILED">
+        <source>The page could not be pushed: the server did not answer. Please try again.</source>
+        <translation>The page could not be pushed: the server did not answer. Please try again.</translation>
+    </message>
+    <message id="SEND_LINK_FAILED">
+        <source>The link could not be sent: the server did not answer. Please try again.</source>
+        <translation>The link could not be sent: the server did not answer. Please try again.</translation>
+    </message>
 </context>
 </TS>

@@ -499,5 +499,57 @@
         <source>You could not be signed out: the server did not answer. Quit anyway?</source>
         <translation>No se pudo cerrar la sesión: el servidor no respondió. ¿Salir de todos modos?</translation>
     </message>
+    <message id="CHAT_LINE_NOT_SENT">
+        <source>Not sent</source>
+        <translation>No enviado</translation>
+    </message>
+    <message id="CHAT_LINE_SENT">
+        <source>Sent</source>
+        <translation>Enviado</translation>
+    </message>
+    <message id="CHAT_LINE_SENDING">
+        <source>Sending…</source>
+        <translation>Enviando…</translation>
+    </message>
+    <message id="CHAT_LINE_RETRY">
+        <source>Retry</source>
+        <translation>Reintentar</translation>
+    </message>
+    <message id="CHAT_LINE_DISCARD">
+        <source>Discard</source>
+        <translation>Descartar</translation>
+    </message>
+    <message id="SESSIONS_ACCEPT_FAILED">
+        <source>The chat with %1 could not be accepted: the server did not answer. The request is still waiting; please try again.</source>
+        <translation>No se ha podido aceptar el chat con %1: el servidor no ha respondido. La solicitud sigue en espera; vuelve a intentarlo.</translation>
+    </message>
+    <message id="CHAT_TERMINATE_FAILED">
+        <source>The chat with %1 could not be ended: the server did not answer. The chat goes on; please try again.</source>
+        <translation>No se ha podido finalizar el chat con %1: el servidor no ha respondido. El chat continúa; vuelve a intentarlo.</translation>
+    </message>
+    <message id="TRANSFER_FAILED">
+        <source>The chat could not be transferred: the server did not answer. Please try again.</source>
+        <translation>No se ha podido transferir el chat: el servidor no ha respondido. Vuelve a intentarlo.</translation>
+    </message>
+    <message id="TRANSFER_CHOOSE_AGENT">
+        <source>Choose an agent in the list first.</source>
+        <translation>Elige primero un agente de la lista.</translation>
+    </message>
+    <message id="VISITORS_INVITE_FAILED">
+        <source>The invitation could not be sent: the server did not answer. Please try again.</source>
+        <translation>No se ha podido enviar la invitación: el servidor no ha respondido. Vuelve a intentarlo.</translation>
+    </message>
+    <message id="SEND_MESSAGE_FAILED">
+        <source>The message could not be sent: the server did not answer. Please try again.</source>
+        <translation>No se ha podido enviar el mensaje: el servidor no ha respondido. Vuelve a intentarlo.</translation>
+    </message>
+    <message id="PUSH_PAGE_FAILED">
+        <source>The page could not be pushed: the server did not answer. Please try again.</source>
+        <translation>No se ha podido abrir la página al visitante: el servidor no ha respondido. Vuelve a intentarlo.</translation>
+    </message>
+    <message id="SEND_LINK_FAILED">
+        <source>The link could not be sent: the server did not answer. Please try again.</source>
+        <translation>No se ha podido enviar el enlace: el servidor no ha respondido. Vuelve a intentarlo.</translation>
+    </message>
 </context>
 </TS>

@@ -499,5 +499,57 @@
         <source>You could not be signed out: the server did not answer. Quit anyway?</source>
         <translation>Não foi possível encerrar a sessão: o servidor não respondeu. Sair mesmo assim?</translation>
     </message>
+    <message id="CHAT_LINE_NOT_SENT">
+        <source>Not sent</source>
+        <translation>Não enviada</translation>
+    </message>
+    <message id="CHAT_LINE_SENT">
+        <source>Sent</source>
+        <translation>Enviada</translation>
+    </message>
+    <message id="CHAT_LINE_SENDING">
+        <source>Sending…</source>
+        <translation>Enviando…</translation>
+    </message>
+    <message id="CHAT_LINE_RETRY">
+        <source>Retry</source>
+        <translation>Tentar de novo</translation>
+    </message>
+    <message id="CHAT_LINE_DISCARD">
+        <source>Discard</source>
+        <translation>Descartar</translation>
+    </message>
+    <message id="SESSIONS_ACCEPT_FAILED">
+        <source>The chat with %1 could not be accepted: the server did not answer. The request is still waiting; please try again.</source>
+        <translation>Não foi possível aceitar o chat com %1: o servidor não respondeu. A solicitação continua esperando; tente de novo.</translation>
+    </message>
+    <message id="CHAT_TERMINATE_FAILED">
+        <source>The chat with %1 could not be ended: the server did not answer. The chat goes on; please try again.</source>
+        <translation>Não foi possível encerrar o chat com %1: o servidor não respondeu. O chat continua; tente de novo.</translation>
+    </message>
+    <message id="TRANSFER_FAILED">
+        <source>The chat could not be transferred: the server did not answer. Please try again.</source>
+        <translation>Não foi possível transferir o chat: o servidor não respondeu. Tente de novo.</translation>
+    </message>
+    <message id="TRANSFER_CHOOSE_AGENT">
+        <source>Choose an agent in the list first.</source>
+        <translation>Escolha primeiro um agente na lista.</translation>
+    </message>
+    <message id="VISITORS_INVITE_FAILED">
+        <source>The invitation could not be sent: the server did not answer. Please try again.</source>
+        <translation>Não foi possível enviar o convite: o servidor não respondeu. Tente de novo.</translation>
+    </message>
+    <message id="SEND_MESSAGE_FAILED">
+        <source>The message could not be sent: the server did not answer. Please try again.</source>
+        <translation>Não foi possível enviar a mensagem: o servidor não respondeu. Tente de novo.</translation>
+    </message>
+    <message id="PUSH_PAGE_FAILED">
+        <source>The page could not be pushed: the server did not answer. Please try again.</source>
+        <translation>Não foi possível abrir a página para o visitante: o servidor não respondeu. Tente de novo.</translation>
+    </message>
+    <message id="SEND_LINK_FAILED">
+        <source>The link could not be sent: the server did not answer. Please try again.</source>
+        <translation>Não foi possível enviar o link: o servidor não respondeu. Tente de novo.</translation>
+    </message>
 </context>
 </TS>

@@ -1,3 +1,4 @@
+#include "ActionFaults.h"
 #include "ChatView.h"
 #include "Constants.h"
 #include "ConvoloManager.h"
@@ -13,8 +14,9 @@ ChatView *activeChat() {
     return qobject_cast<ChatView *>(ConvoloMobile::instance()->activeView());
 }
 
-void sendToChat(ChatView *chat, const QString &message, int type) {
-    Utility::sendChatRequest({
+void sendToChat(ChatView *chat, const QString &message, int type, const RequestOutcome &outcome) {
+    Utility::sendChatRequest(
+        {
         {QStringLiteral("ID"), chat->chatSessionId()},
         {QStringLiteral("MESSAGE"), message},
         {QStringLiteral("STAFF"), 0},
@@ -22,13 +24,10 @@ void sendToChat(ChatView *chat, const QString &message, int type) {
         {QStringLiteral("NAME"), QString()},
         {QStringLiteral("CONTENT"), QString()},
         {QStringLiteral("OPERATORID"), ConvoloManager::getInstance()->operatorId()},
-    });
+        },
+        outcome);
 }
 
-void closeHost(View *panel) {
-    if (CustomCallout *host = panel->callout())
-        host->close();
-}
 } // namespace
 
 QUrl PushPageView::qmlSource() const {
@@ -45,14 +44,15 @@ void PushPageView::setLinkURL(const QString &url) {
 void PushPageView::okBtnClickHandler() {
     ChatView *chat = activeChat();
     const QString address = m_linkURL.trimmed();
-    if (!chat || address.isEmpty())
+    if (busy() || !chat || address.isEmpty())
         return;
-    sendToChat(chat, address, Constants::MSG_TYPE_PUSH_URL);
-    closeHost(this);
+    // Closed once the server has it.
+    sendToChat(chat, address, Constants::MSG_TYPE_PUSH_URL,
+               busyUntilAnswered(ActionFaults::pushFailed()));
 }
 
 void PushPageView::cancelBtnClickHandler() {
-    closeHost(this);
+    closeHost();
 }
 
 QUrl SendLinkView::qmlSource() const {
@@ -80,15 +80,15 @@ QString SendLinkView::buildMessage(const QString &url, const QString &desc) {
 
 void SendLinkView::okBtnClickHandler() {
     ChatView *chat = activeChat();
-    if (!chat)
+    if (busy() || !chat)
         return;
     const QString message = buildMessage(m_linkURL, m_linkDesc).trimmed();
     if (message.isEmpty())
         return;
-    sendToChat(chat, message, Constants::MSG_TYPE_SEND_LINK);
-    closeHost(this);
+    sendToChat(chat, message, Constants::MSG_TYPE_SEND_LINK,
+               busyUntilAnswered(ActionFaults::linkFailed()));
 }
 
 void SendLinkView::cancelBtnClickHandler() {
-    closeHost(this);
+    closeHost();
 }

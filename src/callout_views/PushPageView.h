@@ -1,16 +1,16 @@
 #pragma once
 
-#include "View.h"
+#include "ActionPanel.h"
 
 // Pushes a page address to the visitor's browser.
-class PushPageView : public View {
+class PushPageView : public ActionPanel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Opened in a panel")
     Q_PROPERTY(QString linkURL READ linkURL WRITE setLinkURL NOTIFY linkURLChanged)
 
 public:
-    using View::View;
+    using ActionPanel::ActionPanel;
     QUrl qmlSource() const override;
     QString linkURL() const { return m_linkURL; }
     void setLinkURL(const QString &url);

@@ -35,6 +35,15 @@ Item {
             text: panel.controller.linkURL
             onTextEdited: panel.controller.linkURL = text
         }
+        Label {
+            objectName: "failureText"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: panel.controller.failureText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: "#c62828"
+        }
         RowLayout {
             Layout.alignment: Qt.AlignRight
             Button {
@@ -45,6 +54,7 @@ Item {
             }
             Button {
                 objectName: "okBtn"
+                enabled: !panel.controller.busy
                 //% "OK"
                 text: qsTrId("BTN_TITLE_OK")
                 onClicked: panel.controller.okBtnClickHandler()

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "View.h"
+#include "ActionPanel.h"
 
 // Sends the visitor a link: an address and the text it shows.
-class SendLinkView : public View {
+class SendLinkView : public ActionPanel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Opened in a panel")
@@ -11,7 +11,7 @@ class SendLinkView : public View {
     Q_PROPERTY(QString linkURL READ linkURL WRITE setLinkURL NOTIFY linkURLChanged)
 
 public:
-    using View::View;
+    using ActionPanel::ActionPanel;
     QUrl qmlSource() const override;
     QString linkDesc() const { return m_linkDesc; }
     void setLinkDesc(const QString &text);

@@ -44,6 +44,15 @@ Item {
             text: panel.controller.linkDesc
             onTextEdited: panel.controller.linkDesc = text
         }
+        Label {
+            objectName: "failureText"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: panel.controller.failureText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: "#c62828"
+        }
         RowLayout {
             Layout.alignment: Qt.AlignRight
             Button {
@@ -54,6 +63,7 @@ Item {
             }
             Button {
                 objectName: "okBtn"
+                enabled: !panel.controller.busy
                 //% "OK"
                 text: qsTrId("BTN_TITLE_OK")
                 onClicked: panel.controller.okBtnClickHandler()

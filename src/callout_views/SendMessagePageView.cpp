@@ -1,12 +1,13 @@
 #include "SendMessagePageView.h"
 
+#include "ActionFaults.h"
 #include "ConvoloMobile.h"
 #include "CustomCallout.h"
 #include "Utility.h"
 #include "VisitorsView.h"
 
 SendMessagePageView::SendMessagePageView(QObject *parent)
-    : View(parent) {}
+    : ActionPanel(parent) {}
 
 QUrl SendMessagePageView::qmlSource() const {
     return QUrl(QStringLiteral("qrc:/qt/qml/Convolo/callout_views/SendMessagePageViewPanel.qml"));
@@ -20,7 +21,7 @@ void SendMessagePageView::setMessage(const QString &message) {
 }
 
 void SendMessagePageView::sendBtnClickHandler() {
-    if (m_message.trimmed().isEmpty())
+    if (busy() || m_message.trimmed().isEmpty())
         return;
     // The visitors screen may have been replaced meanwhile (a sign-out, a lost network).
     auto *visitors = qobject_cast<VisitorsView *>(ConvoloMobile::instance()->activeView());
@@ -28,12 +29,10 @@ void SendMessagePageView::sendBtnClickHandler() {
         return;
     FormFields fields = visitors->visitorRequestFields(QStringLiteral("pmessage"));
     fields.append({QStringLiteral("PMESSAGE"), m_message});
-    Utility::sendMessageToThisUserRequest(fields);
-    if (CustomCallout *host = callout())
-        host->close();
+    Utility::sendMessageToThisUserRequest(fields,
+                                          busyUntilAnswered(ActionFaults::messageFailed()));
 }
 
 void SendMessagePageView::cancelBtnClickHandler() {
-    if (CustomCallout *host = callout())
-        host->close();
+    closeHost();
 }

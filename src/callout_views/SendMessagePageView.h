@@ -1,9 +1,9 @@
 #pragma once
 
-#include "View.h"
+#include "ActionPanel.h"
 
 // The private message form, in a panel over the visitors screen.
-class SendMessagePageView : public View {
+class SendMessagePageView : public ActionPanel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Opened in a panel")
@@ -16,8 +16,9 @@ public:
     QString message() const { return m_message; }
     void setMessage(const QString &message);
 
-    // Sends the message as typed to the visitor selected on the visitors screen, then closes.
-    // A blank message, no selection, or another screen on top: nothing is sent, the panel stays.
+    // Sends the message as typed to the visitor selected on the visitors screen, and closes once
+    // the server has it. A blank message, no selection, or another screen on top: nothing is
+    // sent, the panel stays.
     Q_INVOKABLE void sendBtnClickHandler();
     Q_INVOKABLE void cancelBtnClickHandler();
 

@@ -35,6 +35,15 @@ Item {
             KeyNavigation.priority: KeyNavigation.BeforeItem
             KeyNavigation.tab: cancelButton
         }
+        Label {
+            objectName: "failureText"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: panel.controller.failureText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: "#c62828"
+        }
         RowLayout {
             Layout.alignment: Qt.AlignRight
             Button {
@@ -47,6 +56,7 @@ Item {
             }
             Button {
                 objectName: "sendBtn"
+                enabled: !panel.controller.busy
                 //% "Send"
                 text: qsTrId("BTN_TITLE_SEND")
                 highlighted: true

@@ -16,6 +16,8 @@ public:
 
     Q_INVOKABLE void yesBtnClickHandler();
     Q_INVOKABLE void noBtnClickHandler();
+    // Escape: as No.
+    Q_INVOKABLE void cancelBtnClickHandler() { noBtnClickHandler(); }
 
 signals:
     void errorTextChanged();

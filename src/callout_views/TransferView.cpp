@@ -1,5 +1,6 @@
 #include "TransferView.h"
 
+#include "ActionFaults.h"
 #include "ConvoloManager.h"
 #include "ConvoloMobile.h"
 #include "CustomCallout.h"
@@ -12,8 +13,25 @@
 #include "XMLList.h"
 
 TransferView::TransferView(QObject *parent)
-    : View(parent) {
-    connect(agents(), &XMLList::listChanged, this, &TransferView::selectedAgentRowChanged);
+    : ActionPanel(parent) {
+    connect(agents(), &XMLList::listChanged, this, [this] {
+        chooseFirstOtherAgent();
+        emit selectedAgentRowChanged();
+    });
+    chooseFirstOtherAgent();
+}
+
+void TransferView::chooseFirstOtherAgent() {
+    if (selectedAgentRow() >= 0)
+        return;
+    const QString own = QString::number(ConvoloManager::getInstance()->operatorId());
+    for (int row = 0; row < agents()->count(); ++row) {
+        const QString id = SessionEntry::idText(agents()->at(row));
+        if (id != own) {
+            m_selectedAgentId = id;
+            return;
+        }
+    }
 }
 
 QUrl TransferView::qmlSource() const {
@@ -37,24 +55,24 @@ void TransferView::selectAgent(int row) {
     if (row < 0 || row >= agents()->count())
         return;
     m_selectedAgentId = SessionEntry::idText(agents()->at(row));
+    setFailureText(QString());
     emit selectedAgentRowChanged();
 }
 
 void TransferView::okBtnClickHandler() {
-    if (selectedAgentRow() < 0)
+    if (selectedAgentRow() < 0) {
+        setFailureText(ActionFaults::transferChooseAgent());
         return;
+    }
     auto *sessions = qobject_cast<SessionsView *>(ConvoloMobile::instance()->activeView());
     auto *online =
         sessions ? qobject_cast<OnlineVisitorsView *>(sessions->selectedTabActiveView()) : nullptr;
     if (!online || online->selectedUserNode().isNull())
         return;
     const QDomElement chat = online->selectedUserNode();
-    if (!m_busy) {
-        m_busy = true;
-        emit busyIndicatorVisibleChanged();
-    }
     UserSettings *settings = ConvoloManager::userSettings();
-    Utility::sendUserTransferRequest({
+    Utility::sendUserTransferRequest(
+        {
         {QStringLiteral("USERNAME"), settings->username()},
         {QStringLiteral("PASSWORD"), MD5::encrypt(settings->password())},
         {QStringLiteral("ACTION"), QStringLiteral("Transfer")},
@@ -65,10 +83,11 @@ void TransferView::okBtnClickHandler() {
         {QStringLiteral("IDSERVICE"), chat.attribute(QStringLiteral("id_service"))},
         {QStringLiteral("ACCOUNT"), settings->accountName()},
         {QStringLiteral("OPERATORID"), ConvoloManager::getInstance()->operatorId()},
-    });
+        },
+        // Busy until answered; a failure gives OK back, and says so.
+        busyUntilAnswered(ActionFaults::transferFailed()));
 }
 
 void TransferView::cancelBtnClickHandler() {
-    if (CustomCallout *host = callout())
-        host->close();
+    closeHost();
 }

@@ -68,6 +68,15 @@ Item {
                 onClicked: panel.controller.selectAgent(agentRow.index)
             }
         }
+        Label {
+            objectName: "failureText"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: panel.controller.failureText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: "#c62828"
+        }
         RowLayout {
             Layout.alignment: Qt.AlignRight
             Button {

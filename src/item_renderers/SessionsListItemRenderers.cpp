@@ -1,17 +1,20 @@
 #include "SessionsListItemRenderers.h"
 
+#include "ActionFaults.h"
 #include "ChatView.h"
 #include "ConvoloMobile.h"
 #include "CustomCallout.h"
 #include "ResourceManager.h"
 #include "ScreenStack.h"
 #include "SessionsView.h"
+#include "SessionsViewEntry.h"
 #include "SessionsViewLists.h"
 #include "TransferView.h"
 #include "Utility.h"
 #include "XMLList.h"
 
 #include <QDomElement>
+#include <QPointer>
 #include <QVariant>
 
 namespace {
@@ -74,6 +77,7 @@ void SessionsListItemRenderer::readEntry() {
     m_readList = list;
     m_readRevision = list->revisionAt(m_row);
     const QDomElement entry = list->at(m_row);
+    entryRead(SessionEntry::idText(entry));
     // One walk over the children: the entry's own text, and the first newMsgArrived child
     // (named as the list's fields name children), which an attribute of that name overrides.
     const QString flagName = QStringLiteral("newMsgArrived");
@@ -158,16 +162,37 @@ void WaitingVisitorsListItemRenderer::acceptBtnClickHandler() {
         return;
     if (!list || list->selectedUserNode().isNull())
         return;
-    Utility::sendUserAcceptRequest(list->selectedUserNode());
-    if (!m_busy) {
-        m_busy = true;
+    const QDomElement entry = list->selectedUserNode();
+    // The row is busy until the request ends, either way: an accept the server did not take
+    // leaves the request waiting, Accept back and the operator told.
+    const QPointer<WaitingVisitorsListItemRenderer> self(this);
+    const QString id = SessionEntry::idText(entry);
+    const auto ended = [self, id] {
+        if (self && self->m_busy && self->m_busyId == id)
+            self->setBusy(false);
+    };
+    const QString name = XMLList::ownText(entry);
+    Utility::sendUserAcceptRequest(entry, {ended, [ended, name](const QString &) {
+                                               ended();
+                                               ActionFaults::tell(ActionFaults::acceptFailed(name));
+                                           }});
+    setBusy(true, id);
+}
+
+void WaitingVisitorsListItemRenderer::setBusy(bool busy, const QString &id) {
+    m_busyId = id;
+    if (busy != m_busy) {
+        m_busy = busy;
         emit busyChanged();
     }
 }
 
+void WaitingVisitorsListItemRenderer::entryRead(const QString &id) {
+    // Given another entry, the row is not busy for it.
+    if (m_busy && id != m_busyId)
+        setBusy(false);
+}
+
 void WaitingVisitorsListItemRenderer::reset() {
-    if (m_busy) {
-        m_busy = false;
-        emit busyChanged();
-    }
+    setBusy(false);
 }

@@ -50,6 +50,10 @@ signals:
     void labelChanged();
     void newMsgArrivedChanged();
 
+protected:
+    // The row now shows the entry of that ID.
+    virtual void entryRead(const QString &) {}
+
 private:
     // Reads the entry now when the row is shown, else once it is.
     void refill();
@@ -117,10 +121,17 @@ public:
     // The row is put away for another entry: it starts again as a new row would.
     Q_INVOKABLE void reset();
 
+protected:
+    void entryRead(const QString &id) override;
+
 signals:
     void busyChanged();
 
 private:
+    void setBusy(bool busy, const QString &id = QString());
+
     QString m_acceptBtnLabel;
     bool m_busy = false;
+    // The entry whose accept is out.
+    QString m_busyId;
 };

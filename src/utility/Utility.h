@@ -7,7 +7,15 @@
 
 #include <QString>
 #include <QUrl>
+#include <functional>
 #include <optional>
+
+// What the sender of an action hears of its request, after the reply kind's own handler ran:
+// `answered` when the server answered, `failed` (with the exchange's description) when not.
+struct RequestOutcome {
+    std::function<void()> answered;
+    std::function<void(const QString &fault)> failed;
+};
 
 // Static helpers: request builders, formatting, lookups.
 class Utility {
@@ -36,13 +44,19 @@ public:
     // Sends only for "" (the poll) and the five status actions.
     static void sendUsersRequest(const QString &action = QString());
     static void sendVisitorsTrackingRequest();
-    static void sendInvitationToAllRequest(const FormFields &fields);
-    static void sendMessageToThisUserRequest(const FormFields &fields);
-    static void sendUserAcceptRequest(const QDomElement &sessionEntry);
-    static void sendUserTransferRequest(const FormFields &fields);
-    static void sendChatRequest(const FormFields &fields);
+    // The actions' builders also tell their sender how the request ended, when asked.
+    static void sendInvitationToAllRequest(const FormFields &fields,
+                                           const RequestOutcome &outcome = {});
+    static void sendMessageToThisUserRequest(const FormFields &fields,
+                                             const RequestOutcome &outcome = {});
+    static void sendUserAcceptRequest(const QDomElement &sessionEntry,
+                                      const RequestOutcome &outcome = {});
+    static void sendUserTransferRequest(const FormFields &fields,
+                                        const RequestOutcome &outcome = {});
+    static void sendChatRequest(const FormFields &fields, const RequestOutcome &outcome = {});
     static void sendChatRequest2(const FormFields &fields);
-    static void sendTerminateChatSessionRequest(const FormFields &fields);
+    static void sendTerminateChatSessionRequest(const FormFields &fields,
+                                                const RequestOutcome &outcome = {});
 
     // Local date and time read as if UTC, in milliseconds since the epoch.
     static double getEpochNumber();

@@ -22,7 +22,8 @@ using Role = ConvoloManager::RequestRole;
 // handlers has run. A kind with a preparer has it made now, as the request goes out. A reply
 // or failure that comes back after the session that sent it has ended reaches no handler.
 void send(const QString &script, const FormFields &fields, Result onResult, Fault onFault,
-          double uniqueId = 0, MakePreparer makePreparer = nullptr, Role role = Role::InSession) {
+          double uniqueId = 0, MakePreparer makePreparer = nullptr, Role role = Role::InSession,
+          const RequestOutcome &outcome = {}) {
     auto handlers = std::make_shared<HttpRespHandlers>(uniqueId);
     ReplyPreparer prepare;
     if (makePreparer)
@@ -31,13 +32,19 @@ void send(const QString &script, const FormFields &fields, Result onResult, Faul
     HttpReqHandler sender;
     sender.invokeHttpService(
         Utility::serviceUrl(script), Constants::HTTP_POST, fields,
-        [handlers, onResult, stamp](const QDomDocument &reply) {
-            if (ConvoloManager::getInstance()->admits(stamp))
-                ((*handlers).*onResult)(reply);
+        [handlers, onResult, stamp, answered = outcome.answered](const QDomDocument &reply) {
+            if (!ConvoloManager::getInstance()->admits(stamp))
+                return;
+            ((*handlers).*onResult)(reply);
+            if (answered)
+                answered();
         },
-        [handlers, onFault, stamp](const QString &fault) {
-            if (ConvoloManager::getInstance()->admits(stamp))
-                ((*handlers).*onFault)(fault);
+        [handlers, onFault, stamp, failed = outcome.failed](const QString &fault) {
+            if (!ConvoloManager::getInstance()->admits(stamp))
+                return;
+            ((*handlers).*onFault)(fault);
+            if (failed)
+                failed(fault);
         },
         std::move(prepare));
 }
@@ -145,19 +152,22 @@ void Utility::sendVisitorsTrackingRequest() {
          &HttpRespHandlers::visitorsTrackingPreparer);
 }
 
-void Utility::sendInvitationToAllRequest(const FormFields &fields) {
+void Utility::sendInvitationToAllRequest(const FormFields &fields, const RequestOutcome &outcome) {
     send(Constants::SERVER_SERVICES_VISITORS_PATH, fields,
          &HttpRespHandlers::invitationToAllResultHandler,
-         &HttpRespHandlers::invitationToAllFaultHandler);
+         &HttpRespHandlers::invitationToAllFaultHandler, 0, nullptr, Role::InSession, outcome);
 }
 
-void Utility::sendMessageToThisUserRequest(const FormFields &fields) {
+void Utility::sendMessageToThisUserRequest(const FormFields &fields,
+                                           const RequestOutcome &outcome) {
     send(Constants::SERVER_SERVICES_VISITORS_PATH, fields,
          &HttpRespHandlers::sendMessageToThisUserResultHandler,
-         &HttpRespHandlers::sendMessageToThisUserFaultHandler);
+         &HttpRespHandlers::sendMessageToThisUserFaultHandler, 0, nullptr, Role::InSession,
+         outcome);
 }
 
-void Utility::sendUserAcceptRequest(const QDomElement &sessionEntry) {
+void Utility::sendUserAcceptRequest(const QDomElement &sessionEntry,
+                                    const RequestOutcome &outcome) {
     UserSettings *s = settings();
     const FormFields fields{
         {QStringLiteral("USERNAME"), s->username()},
@@ -171,18 +181,18 @@ void Utility::sendUserAcceptRequest(const QDomElement &sessionEntry) {
         {QStringLiteral("OPERATORID"), operatorId()},
     };
     send(Constants::SERVER_SERVICES_USERS_PATH, fields, &HttpRespHandlers::userAcceptResultHandler,
-         &HttpRespHandlers::userAcceptFaultHandler);
+         &HttpRespHandlers::userAcceptFaultHandler, 0, nullptr, Role::InSession, outcome);
 }
 
-void Utility::sendUserTransferRequest(const FormFields &fields) {
+void Utility::sendUserTransferRequest(const FormFields &fields, const RequestOutcome &outcome) {
     send(Constants::SERVER_SERVICES_USERS_PATH, fields,
          &HttpRespHandlers::sendUserTransferResultHandler,
-         &HttpRespHandlers::sendUserTransferFaultHandler);
+         &HttpRespHandlers::sendUserTransferFaultHandler, 0, nullptr, Role::InSession, outcome);
 }
 
-void Utility::sendChatRequest(const FormFields &fields) {
+void Utility::sendChatRequest(const FormFields &fields, const RequestOutcome &outcome) {
     send(Constants::SERVER_SERVICES_SEND_PATH, fields, &HttpRespHandlers::sendChatResultHandler,
-         &HttpRespHandlers::sendChatFaultHandler);
+         &HttpRespHandlers::sendChatFaultHandler, 0, nullptr, Role::InSession, outcome);
 }
 
 void Utility::sendChatRequest2(const FormFields &fields) {
@@ -195,10 +205,11 @@ void Utility::sendChatRequest2(const FormFields &fields) {
          &HttpRespHandlers::chatReceivedFaultHandler, uniqueId);
 }
 
-void Utility::sendTerminateChatSessionRequest(const FormFields &fields) {
+void Utility::sendTerminateChatSessionRequest(const FormFields &fields,
+                                              const RequestOutcome &outcome) {
     send(Constants::SERVER_SERVICES_SESSION, fields,
          &HttpRespHandlers::terminateChatSessionResultHandler,
-         &HttpRespHandlers::terminateChatSessionFaultHandler);
+         &HttpRespHandlers::terminateChatSessionFaultHandler, 0, nullptr, Role::InSession, outcome);
 }
 
 double Utility::getEpochNumber() {

@@ -1,5 +1,7 @@
 #include "ChatView.h"
 
+#include "ActionFaults.h"
+#include "ChatOutbox.h"
 #include "ChatTimer.h"
 #include "ChatViewHistory.h"
 #include "Constants.h"
@@ -20,6 +22,7 @@
 #include "XMLList.h"
 
 #include <QHash>
+#include <utility>
 
 namespace {
 constexpr int kPleaseWaitCloseMs = 3000;
@@ -41,6 +44,13 @@ ChatView::ChatView(QObject *parent)
 ChatView::~ChatView() {
     // A modal panel without a button must never outlive the screen that opened it.
     closePleaseWait();
+    closeChatPanels();
+    if (m_holdsOutbox)
+        ChatOutbox::release(qint64(m_chatSessionId));
+}
+
+ChatOutbox *ChatView::outbox() const {
+    return ChatOutbox::of(qint64(m_chatSessionId));
 }
 
 QUrl ChatView::qmlSource() const {
@@ -97,6 +107,8 @@ void ChatView::viewCreated() {
         XMLList::ownText(SessionEntry::firstChild(m_userNode, QStringLiteral("language")));
     m_messageId = 1;
     m_language = languageName(m_userLanguageCode);
+    ChatOutbox::hold(qint64(m_chatSessionId));
+    m_holdsOutbox = true;
     setTitle(m_viewTitle);
     emit viewTitleChanged();
     emit languageChanged();
@@ -154,6 +166,9 @@ void ChatView::viewDeactivated() {
     keepDraft();
     handBack();
     closePleaseWait();
+    // The question and the forms speak of this chat: they go with its screen, rather than act
+    // over another screen on a chat no longer in sight.
+    closeChatPanels();
 }
 
 void ChatView::sendChatRequest() {
@@ -170,6 +185,8 @@ void ChatView::sendChatRequest() {
     // when it went back to background polling, or the chat would never be polled again.
     const QPointer<ChatView> self(this);
     const QPointer<ChatTimer> timer(m_chatTimer);
+    const quint64 sentAt = ChatOutbox::stamp();
+    const qint64 chat = qint64(m_chatSessionId);
     const auto orphaned = [timer] {
         if (timer && !timer->chatView() && timer->isRunning())
             timer->setIsRequestCompleted(true);
@@ -178,13 +195,19 @@ void ChatView::sendChatRequest() {
     const ConvoloManager::Stamp stamp = ConvoloManager::getInstance()->stamp();
     HttpReqHandler().invokeHttpService(
         Utility::serviceUrl(Constants::SERVER_SERVICES_CHAT), Constants::HTTP_POST, fields,
-        [self, orphaned, stamp](const QDomDocument &reply) {
+        [self, orphaned, stamp, sentAt, chat](const QDomDocument &reply) {
             if (!ConvoloManager::getInstance()->admits(stamp))
                 return;
             if (self)
                 self->chatReceivedResultHandler(reply);
             else
                 orphaned();
+            // The server answers again: lines not sent go now, and those sent before this poll
+            // are in the history.
+            if (ChatOutbox *outbox = ChatOutbox::find(chat)) {
+                outbox->caughtUp(sentAt);
+                outbox->serverAnswered();
+            }
         },
         [self, orphaned, stamp](const QString &fault) {
             if (!ConvoloManager::getInstance()->admits(stamp))
@@ -286,37 +309,46 @@ void ChatView::sendText() {
     const QString message = m_chatToBeSentText.trimmed();
     if (message.isEmpty())
         return;
-    Utility::sendChatRequest({
-        {QStringLiteral("ID"), m_chatSessionId},
-        {QStringLiteral("MESSAGE"), message},
-        {QStringLiteral("STAFF"), 0},
-        {QStringLiteral("TYPE"), Constants::MSG_TYPE_TEXT},
-        {QStringLiteral("NAME"), QString()},
-        {QStringLiteral("CONTENT"), QString()},
-        {QStringLiteral("OPERATORID"), ConvoloManager::getInstance()->operatorId()},
-    });
+    // After the lines not sent yet, in order; kept until the server has it.
+    outbox()->add(message);
     setChatToBeSentText(QString());
     setSendBtnEnableFlag(false);
+}
+
+void ChatView::openChatPanel(CustomCallout *host) {
+    m_chatPanels.removeAll(nullptr);
+    m_chatPanels.append(host);
+    host->openOverActiveScreen(false);
+}
+
+void ChatView::closeChatPanels() {
+    const auto panels = std::exchange(m_chatPanels, {});
+    for (const QPointer<CustomCallout> &panel : panels) {
+        if (panel)
+            panel->close();
+    }
 }
 
 void ChatView::pushBtnClickHandler() {
     auto *host = new CustomCallout;
     host->setFirstViewClass<PushPageView>();
-    host->openOverActiveScreen(false);
+    openChatPanel(host);
 }
 
 void ChatView::sendLinkBtnClickHandler() {
     auto *host = new CustomCallout;
     host->setFirstViewClass<SendLinkView>();
-    host->openOverActiveScreen(false);
+    openChatPanel(host);
 }
 
 void ChatView::terminateChatBtnClickHandler() {
+    if (m_terminating)
+        return;
     auto *host = new CustomCallout;
     host->setChatView(this);
     host->setErrorText(resourceText("ARE_YOU_SURE_YOU_WANT_TO_TERMINATE_CHAT"));
     host->setFirstViewClass<TerminateChatConfirmationView>();
-    host->openOverActiveScreen(false);
+    openChatPanel(host);
 }
 
 void ChatView::handBack() {
@@ -344,24 +376,57 @@ void ChatView::closeChatBtnClickHandler() {
     popSelf();
 }
 
+void ChatView::setTerminating(bool terminating) {
+    if (terminating == m_terminating)
+        return;
+    m_terminating = terminating;
+    emit terminateChatBtnEnableFlagChanged();
+}
+
 void ChatView::terminateChat() {
-    Utility::sendTerminateChatSessionRequest({{QStringLiteral("ID"), m_chatSessionId}});
-    auto &timers = ConvoloMobile::instance()->chatTimersDictionary();
+    if (m_terminating)
+        return;
+    setTerminating(true);
+    const QPointer<ChatView> self(this);
     const qint64 key = qint64(m_chatSessionId);
-    ChatTimer *listed = timers.take(key);
+    const QString visitor = m_viewTitle;
+    Utility::sendTerminateChatSessionRequest(
+        {{QStringLiteral("ID"), m_chatSessionId}},
+        {[self, key] {
+             // Ended even when the operator has left the screen meanwhile.
+             ChatTimer *own = self ? self->m_chatTimer.data() : nullptr;
+             if (own && own != ConvoloMobile::instance()->chatTimersDictionary().value(key)) {
+                 own->stopTimer();
+                 own->setChatView(nullptr);
+                 own->deleteLater();
+             }
+             chatEnded(key);
+             if (self) {
+                 self->m_chatTimer = nullptr;
+                 self->setTerminating(false);
+                 self->popSelf();
+             }
+         },
+         [self, visitor](const QString &) {
+             // Not ended: the chat stays listed, polled and open.
+             if (self)
+                 self->setTerminating(false);
+             ActionFaults::tell(ActionFaults::endChatFailed(visitor));
+         }});
+}
+
+void ChatView::chatEnded(qint64 key) {
+    ConvoloMobile *app = ConvoloMobile::instance();
     // The next users reply may still list the chat: no new background timer for it.
-    ConvoloMobile::instance()->endedChats().insert(key);
+    app->endedChats().insert(key);
     DBManager::getInstance()->deleteNewMsgArrivedForVisitor(key);
-    // An ended chat is polled no more, by whichever timer.
-    for (ChatTimer *timer : {listed, m_chatTimer.data()}) {
-        if (timer) {
-            timer->stopTimer();
-            timer->setChatView(nullptr);
-            timer->deleteLater();
-        }
+    ChatOutbox::drop(key);
+    // An ended chat is polled no more.
+    if (ChatTimer *timer = app->chatTimersDictionary().take(key)) {
+        timer->stopTimer();
+        timer->setChatView(nullptr);
+        timer->deleteLater();
     }
-    m_chatTimer = nullptr;
-    popSelf();
 }
 
 void ChatView::popSelf() {

@@ -9,7 +9,9 @@
 #include <QPointer>
 #include <QTimer>
 
+class ChatOutbox;
 class ChatViewHistory;
+Q_MOC_INCLUDE("ChatOutbox.h")
 Q_MOC_INCLUDE("ChatViewHistory.h")
 
 // The chat screen of one chat in progress. While shown it is attached to the chat's timer and
@@ -25,6 +27,11 @@ class ChatView : public View {
                    chatToBeSentTextChanged)
     Q_PROPERTY(double chatSessionId READ chatSessionId CONSTANT)
     Q_PROPERTY(ChatViewHistory *chatHistory READ chatHistory CONSTANT)
+    // The operator's lines not yet in the history: sending, not sent (Retry, Discard) or sent.
+    Q_PROPERTY(ChatOutbox *outbox READ outbox CONSTANT)
+    // False while the server is asked to end the chat.
+    Q_PROPERTY(bool terminateChatBtnEnableFlag READ terminateChatBtnEnableFlag NOTIFY
+                   terminateChatBtnEnableFlagChanged)
 
 public:
     explicit ChatView(QObject *parent = nullptr);
@@ -39,6 +46,8 @@ public:
     void setChatToBeSentText(const QString &text);
     double chatSessionId() const { return m_chatSessionId; }
     ChatViewHistory *chatHistory() const { return m_history; }
+    ChatOutbox *outbox() const;
+    bool terminateChatBtnEnableFlag() const { return !m_terminating; }
 
     QDomElement userNode() const { return m_userNode; }
     void setUserNode(const QDomElement &node) { m_userNode = node; }
@@ -60,8 +69,11 @@ public:
     void chatReceivedResultHandler(const QDomDocument &reply);
     void chatReceivedFaultHandler(const QString &fault);
 
-    // Ends the chat (after the operator confirmed).
+    // Ends the chat (after the operator confirmed): the screen stays until the server has
+    // ended it; when it has not, the chat goes on and the operator is told.
     Q_INVOKABLE void terminateChat();
+    // What ending a chat leaves behind: no timer, no stored flag, no lines to send.
+    static void chatEnded(qint64 chatSessionId);
 
     // A key was released in the message input.
     Q_INVOKABLE void chatToBeSentTxtInputKeyUpHandler(int key);
@@ -83,6 +95,7 @@ signals:
     void languageChanged();
     void sendBtnEnableFlagChanged();
     void chatToBeSentTextChanged();
+    void terminateChatBtnEnableFlagChanged();
 
 protected:
     void viewCreated() override;
@@ -99,6 +112,10 @@ private:
     // The half-typed line outlives the screen: held by the application for the run.
     void keepDraft();
     void restoreDraft();
+    // Opens a panel that acts on this chat; it closes when the screen is left.
+    void openChatPanel(CustomCallout *host);
+    void closeChatPanels();
+    void setTerminating(bool terminating);
 
     QDomElement m_userNode;
     double m_chatSessionId = 0;
@@ -116,4 +133,7 @@ private:
     bool m_typedSincePoll = false;
     QString m_chatToBeSentText;
     ChatViewHistory *m_history;
+    QList<QPointer<CustomCallout>> m_chatPanels;
+    bool m_terminating = false;
+    bool m_holdsOutbox = false;
 };

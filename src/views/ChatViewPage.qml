@@ -57,6 +57,56 @@ Page {
             }
         }
 
+        // The operator's lines on their way: sending, not sent (with Retry and Discard), sent.
+        Repeater {
+            model: page.controller?.outbox ?? null
+            delegate: RowLayout {
+                id: outboxLine
+                required property int index
+                required property string text
+                required property int state
+                objectName: "outboxLine"
+                Layout.fillWidth: true
+                readonly property bool failed: state === ChatOutbox.Failed
+                Label {
+                    objectName: "outboxText"
+                    Layout.fillWidth: true
+                    text: outboxLine.text
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                Label {
+                    objectName: "outboxState"
+                    color: outboxLine.failed ? "#c62828" : "#607d8b"
+                    text: outboxLine.failed
+                          //% "Not sent"
+                          ? qsTrId("CHAT_LINE_NOT_SENT")
+                          : outboxLine.state === ChatOutbox.Sent
+                            //% "Sent"
+                            ? qsTrId("CHAT_LINE_SENT")
+                            //% "Sending…"
+                            : qsTrId("CHAT_LINE_SENDING")
+                }
+                Button {
+                    objectName: "retryBtn"
+                    visible: outboxLine.failed
+                    flat: true
+                    //% "Retry"
+                    text: qsTrId("CHAT_LINE_RETRY")
+                    onClicked: page.controller.outbox.retry(outboxLine.index)
+                }
+                Button {
+                    objectName: "discardBtn"
+                    visible: outboxLine.failed
+                    flat: true
+                    //% "Discard"
+                    text: qsTrId("CHAT_LINE_DISCARD")
+                    onClicked: page.controller.outbox.discard(outboxLine.index)
+                }
+            }
+        }
+
         RowLayout {
             Layout.fillWidth: true
             TextField {
@@ -114,6 +164,7 @@ Page {
             ToolButton {
                 objectName: "terminateChatBtn"
                 Layout.fillWidth: true
+                enabled: page.controller?.terminateChatBtnEnableFlag ?? false
                 icon.source: page.controller?.icon("chat_session_kill") ?? ""
                 //% "End chat"
                 text: qsTrId("CHAT_TERMINATE")

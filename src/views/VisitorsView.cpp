@@ -1,5 +1,6 @@
 #include "VisitorsView.h"
 
+#include "ActionFaults.h"
 #include "ConvoloManager.h"
 #include "ConvoloMobile.h"
 #include "CustomCallout.h"
@@ -93,9 +94,11 @@ FormFields VisitorsView::visitorRequestFields(const QString &action) const {
 void VisitorsView::inviteChatBtnClickHandler() {
     if (m_selectedVisitorNode.isNull())
         return;
-    Utility::sendInvitationToAllRequest(visitorRequestFields(QStringLiteral("Initiate")));
-    // At once: the reply is never read, so the notice does not wait for it.
-    CustomCallout::show<InformationView>(text("LABEL_TITLE_INVITATION_SENT"), true);
+    // Said sent once the server has it; a failure says so instead.
+    Utility::sendInvitationToAllRequest(
+        visitorRequestFields(QStringLiteral("Initiate")),
+        {[] { CustomCallout::show<InformationView>(text("LABEL_TITLE_INVITATION_SENT"), true); },
+         [](const QString &) { ActionFaults::tell(ActionFaults::inviteFailed()); }});
 }
 
 void VisitorsView::sendMessageBtnClickHandler() {

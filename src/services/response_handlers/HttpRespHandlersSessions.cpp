@@ -2,6 +2,7 @@
 #include "HttpRespHandlersPrepared.h"
 #include "ReplyPieces.h"
 
+#include "ChatOutbox.h"
 #include "ChatTimer.h"
 #include "ConvoloMobile.h"
 #include "CustomCallout.h"
@@ -419,6 +420,9 @@ void HttpRespHandlers::chatReceivedResultHandler(const QDomDocument &reply) {
         }
     }
 
+    // The server answers the chat again: the operator's lines not sent yet go now.
+    if (ChatOutbox *outbox = ChatOutbox::find(user))
+        outbox->serverAnswered();
     timer->setIsRequestCompleted(true);
     // The requesting timer is freed by its own reply, whatever chat the reply names.
     if (requester && requester != timer)
