@@ -1,9 +1,10 @@
-#include "AgentsView.h"
 #include "ActionFaults.h"
+#include "AgentsView.h"
 #include "ConvoloManager.h"
 #include "ConvoloMobile.h"
 #include "CustomCallout.h"
 #include "DBManager.h"
+#include "HttpReqHandler.h"
 #include "HttpRespHandlers.h"
 #include "MD5.h"
 #include "MessageViews.h"
@@ -34,6 +35,7 @@ class TestVisitors : public QObject {
 
     QTemporaryDir m_dir;
     std::unique_ptr<RecordingServer> m_server;
+    int m_outstanding = 0; // requests sent and not ended
     const QString m_password = QStringLiteral("pässwörd \U0001F511");
 
     static QList<CustomCallout *> panels() {
@@ -102,8 +104,17 @@ private slots:
         settings->setPassword(m_password);
         settings->setAccountName(QStringLiteral("acme & co"));
         ConvoloManager::getInstance()->setOperatorId(12);
+        m_outstanding = 0;
+        HttpReqHandler::setObserver([this](const ExchangeEvent &event) {
+            m_outstanding += event.kind == ExchangeEvent::Kind::Sent ? 1 : -1;
+        });
     }
-    void cleanup() { m_server.reset(); }
+    void cleanup() {
+        // Every request ends here, so that no late outcome opens a notice in the next case.
+        m_server.reset();
+        QTRY_COMPARE(m_outstanding, 0);
+        HttpReqHandler::setObserver({});
+    }
 
     void stateFromActive_data() {
         QTest::addColumn<QString>("activeAttribute"); // the attribute as written in the reply
@@ -544,8 +555,15 @@ private slots:
         QCOMPARE(panels().size(), 1);
         QVERIFY(m_server->waitForRequest("visitors.php"));
         if (notice) {
-            QTRY_VERIFY(panels().size() == 1 &&
-                        panels().at(0)->firstViewClass() == QLatin1String("InformationView"));
+            const auto shown = [] {
+                QStringList classes;
+                for (CustomCallout *c : panels())
+                    classes << c->firstViewClass() + QLatin1Char(':') + c->errorText();
+                return classes.join(QLatin1Char(','));
+            };
+            QTRY_VERIFY2(panels().size() == 1 &&
+                             panels().at(0)->firstViewClass() == QLatin1String("InformationView"),
+                         qPrintable(shown()));
             QVERIFY(panels().at(0)->isModal());
             QCOMPARE(qobject_cast<InformationView *>(panels().at(0)->contentView())->text(),
                      stateText("LABEL_TITLE_MESSAGE_SENT"));

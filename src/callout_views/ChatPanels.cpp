@@ -17,13 +17,13 @@ ChatView *activeChat() {
 void sendToChat(ChatView *chat, const QString &message, int type, const RequestOutcome &outcome) {
     Utility::sendChatRequest(
         {
-        {QStringLiteral("ID"), chat->chatSessionId()},
-        {QStringLiteral("MESSAGE"), message},
-        {QStringLiteral("STAFF"), 0},
-        {QStringLiteral("TYPE"), type},
-        {QStringLiteral("NAME"), QString()},
-        {QStringLiteral("CONTENT"), QString()},
-        {QStringLiteral("OPERATORID"), ConvoloManager::getInstance()->operatorId()},
+            {QStringLiteral("ID"), chat->chatSessionId()},
+            {QStringLiteral("MESSAGE"), message},
+            {QStringLiteral("STAFF"), 0},
+            {QStringLiteral("TYPE"), type},
+            {QStringLiteral("NAME"), QString()},
+            {QStringLiteral("CONTENT"), QString()},
+            {QStringLiteral("OPERATORID"), ConvoloManager::getInstance()->operatorId()},
         },
         outcome);
 }

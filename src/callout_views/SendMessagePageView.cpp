@@ -29,8 +29,7 @@ void SendMessagePageView::sendBtnClickHandler() {
         return;
     FormFields fields = visitors->visitorRequestFields(QStringLiteral("pmessage"));
     fields.append({QStringLiteral("PMESSAGE"), m_message});
-    Utility::sendMessageToThisUserRequest(fields,
-                                          busyUntilAnswered(ActionFaults::messageFailed()));
+    Utility::sendMessageToThisUserRequest(fields, busyUntilAnswered(ActionFaults::messageFailed()));
 }
 
 void SendMessagePageView::cancelBtnClickHandler() {

@@ -73,16 +73,16 @@ void TransferView::okBtnClickHandler() {
     UserSettings *settings = ConvoloManager::userSettings();
     Utility::sendUserTransferRequest(
         {
-        {QStringLiteral("USERNAME"), settings->username()},
-        {QStringLiteral("PASSWORD"), MD5::encrypt(settings->password())},
-        {QStringLiteral("ACTION"), QStringLiteral("Transfer")},
-        {QStringLiteral("TRANSFER"), m_selectedAgentId},
-        {QStringLiteral("ID"), SessionEntry::idText(chat)},
-        {QStringLiteral("STAFF"), 0},
-        {QStringLiteral("MESSAGE"), 0},
-        {QStringLiteral("IDSERVICE"), chat.attribute(QStringLiteral("id_service"))},
-        {QStringLiteral("ACCOUNT"), settings->accountName()},
-        {QStringLiteral("OPERATORID"), ConvoloManager::getInstance()->operatorId()},
+            {QStringLiteral("USERNAME"), settings->username()},
+            {QStringLiteral("PASSWORD"), MD5::encrypt(settings->password())},
+            {QStringLiteral("ACTION"), QStringLiteral("Transfer")},
+            {QStringLiteral("TRANSFER"), m_selectedAgentId},
+            {QStringLiteral("ID"), SessionEntry::idText(chat)},
+            {QStringLiteral("STAFF"), 0},
+            {QStringLiteral("MESSAGE"), 0},
+            {QStringLiteral("IDSERVICE"), chat.attribute(QStringLiteral("id_service"))},
+            {QStringLiteral("ACCOUNT"), settings->accountName()},
+            {QStringLiteral("OPERATORID"), ConvoloManager::getInstance()->operatorId()},
         },
         // Busy until answered; a failure gives OK back, and says so.
         busyUntilAnswered(ActionFaults::transferFailed()));
