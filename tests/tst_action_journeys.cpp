@@ -360,8 +360,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(outboxShown(), QStringList(), 5000);
         QTRY_VERIFY(chat->chatHistory()->text().contains(QStringLiteral("Ann : second line")));
 
-        // Down again: one line is discarded by hand and never sent, the other sent by hand.
-        timer->setTickInterval(60000);
+        // Down again: one line is discarded by hand and never sent, the other sent by hand
+        // (nothing tries by itself meanwhile).
+        ChatOutbox::setRetryDelays(60000, 60000);
+        timer->stopTimer();
+        QTRY_COMPARE(m_outstanding, 0);
         f.server->setDefaultReply(QStringLiteral("send.php"), faulty(fault));
         type(QStringLiteral("chatToBeSentTxtInput"), QStringLiteral("oops"));
         QTest::keyClick(m_window, Qt::Key_Return);
@@ -369,13 +372,16 @@ private slots:
         QTest::keyClick(m_window, Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(outboxShown(),
                                   (QStringList{"oops|" + notSent, "again|" + notSent}), 5000);
+        QTest::qWait(200); // the lines laid out with their buttons
         QVERIFY(click(find(QStringLiteral("discardBtn"), outboxLine(QStringLiteral("oops")))));
         QTRY_COMPARE(outboxShown(), QStringList{"again|" + notSent});
         QTRY_COMPARE(m_outstanding, 0);
         const int handBefore = f.server->requestCount(QStringLiteral("send.php"));
         f.server->setDefaultReply(QStringLiteral("send.php"), RecordingServer::Reply::xml("<ok/>"));
+        QTest::qWait(200);
         QVERIFY(click(find(QStringLiteral("retryBtn"), outboxLine(QStringLiteral("again")))));
-        QVERIFY(f.server->waitForRequest(QStringLiteral("send.php"), handBefore + 1));
+        QVERIFY2(f.server->waitForRequest(QStringLiteral("send.php"), handBefore + 1),
+                 qPrintable(outboxShown().join(QLatin1Char(','))));
         QTRY_COMPARE(outboxShown(), QStringList{"again|" + text("CHAT_LINE_SENT")});
         QCOMPARE(sentLines(handBefore), QStringList{"again"});
     }
