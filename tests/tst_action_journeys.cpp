@@ -3,6 +3,8 @@
 #include "ChatView.h"
 #include "ChatViewHistory.h"
 #include "ChatsFixture.h"
+#include "Constants.h"
+#include "ConvoloManager.h"
 #include "DashboardView.h"
 #include "HttpReqHandler.h"
 #include "HttpRespHandlers.h"
@@ -415,6 +417,27 @@ private slots:
         // The chat ends on the server: what it kept goes with it.
         f.usersReply(users({}));
         QTRY_VERIFY(!ChatOutbox::find(12));
+    }
+
+    // A line out when the session ends never hears its reply: in the next session it is sent
+    // again, after the server has answered a poll.
+    void lineOutAcrossASession() {
+        ChatView *chat = openBobsChat();
+        QVERIFY(chat);
+        f.server->setDefaultReply(QStringLiteral("send.php"),
+                                  RecordingServer::Reply::neverAnswer());
+        type(QStringLiteral("chatToBeSentTxtInput"), QStringLiteral("still there?"));
+        QTest::keyClick(m_window, Qt::Key_Return);
+        QVERIFY(f.server->waitForRequest(QStringLiteral("send.php")));
+        // Signed out and in again while it is out; its failure then comes back to nobody.
+        ConvoloManager::getInstance()->setOperatorId(Constants::OPERATOR_OFFLINE_ID);
+        ConvoloManager::getInstance()->setOperatorId(42);
+        QTRY_COMPARE(m_outstanding, 0);
+        f.server->setDefaultReply(QStringLiteral("send.php"), RecordingServer::Reply::xml("<ok/>"));
+        f.timers().value(12)->setTickInterval(200);
+        QVERIFY(f.server->waitForRequest(QStringLiteral("send.php"), 2));
+        QCOMPARE(sentLines(), (QStringList{"still there?", "still there?"}));
+        QTRY_COMPARE(ChatOutbox::find(12)->count(), 0);
     }
 
     // Transfer that the server fails: the panel is no longer busy, says so, and OK tries
