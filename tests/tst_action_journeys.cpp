@@ -467,30 +467,30 @@ private slots:
         QTRY_VERIFY(!find(QStringLiteral("busyIndicator"), panel));
         QVERIFY(find(QStringLiteral("TransferViewPanel")));
 
-        // OK again, answered: the panel closes.
-        f.server->setDefaultReply(QStringLiteral("users.php"),
-                                  RecordingServer::Reply::xml(users({"12:Bob"})));
+        // OK again, answered: the panel closes. From then on Ann is the only agent.
+        const QByteArray alone = users({"12:Bob"}, {}, {"42:Ann"});
+        f.server->setDefaultReply(QStringLiteral("users.php"), RecordingServer::Reply::xml(alone));
         QVERIFY(clickNamed(QStringLiteral("okBtn"), panel));
         QTRY_VERIFY(!find(QStringLiteral("TransferViewPanel")));
 
         // With no other agent to choose, OK says so.
-        const QByteArray alone = users({"12:Bob"}, {}, {"42:Ann"});
-        f.server->setDefaultReply(QStringLiteral("users.php"), RecordingServer::Reply::xml(alone));
+        QTRY_COMPARE(m_outstanding, 0);
         f.usersReply(alone);
         QVERIFY(clickNamed(QStringLiteral("transferVisitorBtn"),
                            rowOf(QStringLiteral("onlineUsersList"), QStringLiteral("Bob"))));
-        QTRY_VERIFY(find(QStringLiteral("TransferViewPanel")));
-        panel = find(QStringLiteral("TransferViewPanel"));
+        // Found afresh each time: the panel closed before may still be on its way out.
+        const auto shown = [this] { return find(QStringLiteral("TransferViewPanel")); };
+        QTRY_COMPARE(findAll(QStringLiteral("TransferViewPanel")).size(), 1);
         const int untouched = f.server->requestCount(QStringLiteral("users.php"));
-        QVERIFY(clickNamed(QStringLiteral("okBtn"), panel));
-        QTRY_VERIFY(find(QStringLiteral("failureText"), panel));
-        QCOMPARE(find(QStringLiteral("failureText"), panel)->property("text").toString(),
+        QVERIFY(clickNamed(QStringLiteral("okBtn"), shown()));
+        QTRY_VERIFY(shown() && find(QStringLiteral("failureText"), shown()));
+        QCOMPARE(find(QStringLiteral("failureText"), shown())->property("text").toString(),
                  ActionFaults::transferChooseAgent());
         QTest::qWait(100);
         for (const auto &r : f.server->requests(QStringLiteral("users.php")).mid(untouched))
             QVERIFY(r.field("ACTION") != QLatin1String("Transfer"));
-        QVERIFY(clickNamed(QStringLiteral("cancelBtn"), panel));
-        QTRY_VERIFY(!find(QStringLiteral("TransferViewPanel")));
+        QVERIFY(clickNamed(QStringLiteral("cancelBtn"), shown()));
+        QTRY_VERIFY(!shown());
     }
 
     // Invite, message, push and link that the server fails: nothing says sent; the notice or

@@ -19,11 +19,11 @@ int g_longestDelayMs = 60000;
 class ChatOutboxes : public QObject {
 public:
     explicit ChatOutboxes(ConvoloMobile *app)
-        : QObject(app) {
+        : QObject(app)
+        , online(app->onlineVisitorsXMLList()) {
         setObjectName(QStringLiteral("chatOutboxes"));
         // A chat the server no longer lists in progress has ended: its lines can go nowhere.
-        connect(app->onlineVisitorsXMLList(), &XMLList::listChanged, this,
-                &ChatOutboxes::dropUnlisted);
+        connect(online, &XMLList::listChanged, this, &ChatOutboxes::dropUnlisted);
     }
 
     static ChatOutboxes *get(bool make) {
@@ -35,12 +35,17 @@ public:
         return all;
     }
 
+    // Reached without the application object, which may be on its way out.
+    QPointer<XMLList> online;
     QHash<qint64, ChatOutbox *> outboxes;
     QHash<qint64, int> held;
 
     bool listed(qint64 chat) const {
-        const XMLList *online = ConvoloMobile::instance()->onlineVisitorsXMLList();
-        return online->indexOfId(QString::number(chat)) >= 0;
+        return online && online->indexOfId(QString::number(chat)) >= 0;
+    }
+    void drop(qint64 chat) {
+        if (ChatOutbox *outbox = outboxes.take(chat))
+            outbox->deleteLater();
     }
     void dropUnlisted() {
         for (auto it = outboxes.begin(); it != outboxes.end();) {
@@ -67,25 +72,24 @@ ChatOutbox *ChatOutbox::find(qint64 chat) {
     return all ? all->outboxes.value(chat) : nullptr;
 }
 
-void ChatOutbox::hold(qint64 chat) {
-    ++ChatOutboxes::get(true)->held[chat];
+ChatOutbox *ChatOutbox::hold(qint64 chat) {
+    ChatOutbox *outbox = of(chat);
+    ++static_cast<ChatOutboxes *>(outbox->parent())->held[chat];
+    return outbox;
 }
 
-void ChatOutbox::release(qint64 chat) {
-    ChatOutboxes *all = ChatOutboxes::get(false);
-    if (!all)
+void ChatOutbox::release() {
+    auto *all = static_cast<ChatOutboxes *>(parent());
+    if (--all->held[m_chat] > 0)
         return;
-    if (--all->held[chat] > 0)
-        return;
-    all->held.remove(chat);
-    if (!all->listed(chat))
-        drop(chat);
+    all->held.remove(m_chat);
+    if (!all->listed(m_chat))
+        all->drop(m_chat);
 }
 
 void ChatOutbox::drop(qint64 chat) {
-    ChatOutboxes *all = ChatOutboxes::get(false);
-    if (ChatOutbox *outbox = all ? all->outboxes.take(chat) : nullptr)
-        outbox->deleteLater();
+    if (ChatOutboxes *all = ChatOutboxes::get(false))
+        all->drop(chat);
 }
 
 void ChatOutbox::setRetryDelays(int firstMs, int longestMs) {

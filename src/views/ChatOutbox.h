@@ -28,8 +28,8 @@ public:
     // The outbox of a chat, or none.
     static ChatOutbox *find(qint64 chat);
     // A chat screen shows the chat: its outbox stays while held, whether listed or not.
-    static void hold(qint64 chat);
-    static void release(qint64 chat);
+    static ChatOutbox *hold(qint64 chat);
+    void release();
     // The chat ended: its lines are dropped.
     static void drop(qint64 chat);
     // Tests: the first wait before a line is tried again by itself, and the longest one.

@@ -45,12 +45,12 @@ ChatView::~ChatView() {
     // A modal panel without a button must never outlive the screen that opened it.
     closePleaseWait();
     closeChatPanels();
-    if (m_holdsOutbox)
-        ChatOutbox::release(qint64(m_chatSessionId));
+    if (m_outbox)
+        m_outbox->release();
 }
 
 ChatOutbox *ChatView::outbox() const {
-    return ChatOutbox::of(qint64(m_chatSessionId));
+    return m_outbox;
 }
 
 QUrl ChatView::qmlSource() const {
@@ -107,8 +107,7 @@ void ChatView::viewCreated() {
         XMLList::ownText(SessionEntry::firstChild(m_userNode, QStringLiteral("language")));
     m_messageId = 1;
     m_language = languageName(m_userLanguageCode);
-    ChatOutbox::hold(qint64(m_chatSessionId));
-    m_holdsOutbox = true;
+    m_outbox = ChatOutbox::hold(qint64(m_chatSessionId));
     setTitle(m_viewTitle);
     emit viewTitleChanged();
     emit languageChanged();
@@ -310,7 +309,8 @@ void ChatView::sendText() {
     if (message.isEmpty())
         return;
     // After the lines not sent yet, in order; kept until the server has it.
-    outbox()->add(message);
+    if (m_outbox)
+        m_outbox->add(message);
     setChatToBeSentText(QString());
     setSendBtnEnableFlag(false);
 }

@@ -135,5 +135,6 @@ private:
     ChatViewHistory *m_history;
     QList<QPointer<CustomCallout>> m_chatPanels;
     bool m_terminating = false;
-    bool m_holdsOutbox = false;
+    // Held while the screen lives; none once the chat has ended.
+    QPointer<ChatOutbox> m_outbox;
 };
