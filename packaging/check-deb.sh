@@ -144,9 +144,23 @@ if [ -z "$ok" ]; then
 fi
 echo "the installed console signed in and polls: $probe"
 
+# SIGTERM signs out as Exit does: Offline reaches the service, then the console ends.
 kill "$console_pid"
+for _ in $(seq 1 100); do
+    kill -0 "$console_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$console_pid" 2>/dev/null; then
+    echo "FAIL: the console was still running 10 s after SIGTERM"
+    exit 1
+fi
 wait "$console_pid" 2>/dev/null || true
 console_pid=
+grep -q 'Demo Operator is now Offline' "$work/server.log" || {
+    echo "FAIL: SIGTERM ended the console without signing out. The demo service's log:"
+    cat "$work/server.log"
+    exit 1
+}
 
 apt-get purge -y -q -o DPkg::Lock::Timeout=300 "$package"
 if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok'; then
@@ -157,4 +171,4 @@ fi
     echo "FAIL: /usr/bin/convolo-mobile is left after apt-get purge"
     exit 1
 }
-echo "installed, started, signed in, polled and removed"
+echo "installed, started, signed in, polled, signed out on SIGTERM and removed"
