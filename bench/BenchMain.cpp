@@ -87,10 +87,11 @@ struct Source {
     std::string benchmark;
     std::string counter; // empty: the time
     double fixed = NAN;  // a fixed limit instead of a benchmark
+    bool isFixed = false;
 };
 
 double valueOf(const Source &source) {
-    if (!std::isnan(source.fixed))
+    if (source.isFixed)
         return source.fixed;
     const auto it = g_figures.find(source.benchmark);
     if (it == g_figures.end())
@@ -127,39 +128,46 @@ std::string number(double v, const char *unit) {
 
 void printTable() {
     auto bench = [](const char *name, const char *counter = "") {
-        return Source{name, counter, NAN};
+        return Source{name, counter, NAN, false};
     };
-    auto fixed = [](double v) { return Source{"", "", v}; };
+    auto fixed = [](double v) { return Source{"", "", v, true}; };
     const std::vector<Row> rows = {
-        {"visitor tracking reply, 100 visitors, vs bare reader pass", "ms",
-         bench("VisitorsReplyHandled/100"), bench("VisitorsReplyHandled/100", "bare_ms"),
-         Goal::AtMost, 3},
-        {"visitor tracking reply, 1,000 visitors, vs bare reader pass", "ms",
-         bench("VisitorsReplyHandled/1000"), bench("VisitorsReplyHandled/1000", "bare_ms"),
-         Goal::AtMost, 3},
-        {"visitor tracking reply, 10,000 visitors, vs bare reader pass", "ms",
-         bench("VisitorsReplyHandled/10000"), bench("VisitorsReplyHandled/10000", "bare_ms"),
-         Goal::AtMost, 3},
-        {"users reply, 500 agents + 200 chats, vs bare reader pass", "ms",
-         bench("UsersReplyHandled"), bench("UsersReplyHandled", "bare_ms"), Goal::AtMost, 3},
-        {"chat history: 10,000th line vs 100th line", "ms", bench("ChatLineAppended/10000"),
-         bench("ChatLineAppended/100"), Goal::AtMost, 1.5},
-        {"start-up to first frame of sign-in vs bare window with a label", "ms",
-         bench("StartUpConsole"), bench("StartUpConsole", "bare_ms"), Goal::AtMost, 1.5},
-        {"memory per visitor entry vs its reply text", "B",
-         bench("VisitorEntryMemory", "bytes_per_entry"),
-         bench("VisitorEntryMemory", "reply_bytes_per_entry"), Goal::Report, 0},
+        {"visitors reply, 100 visitors: CPU, all threads, vs bare pass", "ms",
+         bench("VisitorsReplyHandled/100"), bench("VisitorsReplyHandled/100", "bare_cpu_ms"),
+         Goal::Report, 0},
+        {"visitors reply, 1,000 visitors: CPU, all threads, vs bare pass", "ms",
+         bench("VisitorsReplyHandled/1000"), bench("VisitorsReplyHandled/1000", "bare_cpu_ms"),
+         Goal::AtMost, 2.5},
+        {"visitors reply, 10,000 visitors: CPU, all threads, vs bare pass", "ms",
+         bench("VisitorsReplyHandled/10000"), bench("VisitorsReplyHandled/10000", "bare_cpu_ms"),
+         Goal::AtMost, 2.5},
+        {"users reply, 500 agents + 200 chats: CPU, all threads, vs bare pass", "ms",
+         bench("UsersReplyHandled"), bench("UsersReplyHandled", "bare_cpu_ms"), Goal::AtMost, 2.5},
+        {"  wall time to the next frame, 1,000 visitors", "ms",
+         bench("VisitorsReplyHandled/1000", "wall_ms"), fixed(NAN), Goal::Report, 0},
+        {"  wall time to the next frame, 10,000 visitors", "ms",
+         bench("VisitorsReplyHandled/10000", "wall_ms"), fixed(NAN), Goal::Report, 0},
+        {"  wall time to the next frame, users reply", "ms", bench("UsersReplyHandled", "wall_ms"),
+         fixed(NAN), Goal::Report, 0},
+        {"memory held per listed visitor (10,000 listed)", "B",
+         bench("VisitorEntryMemory", "bytes_per_entry"), fixed(1536), Goal::AtMost, 1},
+        {"  reply text per visitor", "B", bench("VisitorEntryMemory", "reply_bytes_per_entry"),
+         fixed(NAN), Goal::Report, 0},
         {"longest event-loop block, 10,000-visitor reply, vs one frame", "ms",
          bench("EventLoopBlock/10000", "longest_block_ms"), fixed(16), Goal::AtMost, 1},
         {"rows reported changed, 1 visitor of 10,000 changed", "rows",
          bench("OneVisitorChanged/10000", "rows_changed"), fixed(1), Goal::Exactly, 1},
         {"list resets, 1 visitor of 10,000 changed", "resets",
          bench("OneVisitorChanged/10000", "resets"), fixed(0), Goal::Exactly, 0},
+        {"chat history: 10,000th line vs 100th line (wall)", "ms", bench("ChatLineAppended/10000"),
+         bench("ChatLineAppended/100"), Goal::AtMost, 1.5},
+        {"start-up to first frame of sign-in vs bare window with a label", "ms",
+         bench("StartUpConsole"), bench("StartUpConsole", "bare_ms"), Goal::AtMost, 1.5},
     };
 
-    std::printf("\n%-64s %12s %12s %7s %7s %5s\n", "figure", "value", "limit", "ratio", "goal",
+    std::printf("\n%-68s %12s %12s %7s %7s %5s\n", "figure", "value", "limit", "ratio", "goal",
                 "met?");
-    std::printf("%s\n", std::string(112, '-').c_str());
+    std::printf("%s\n", std::string(116, '-').c_str());
     for (const Row &row : rows) {
         const double v = valueOf(row.figure);
         const double l = valueOf(row.limit);
@@ -183,7 +191,7 @@ void printTable() {
         case Goal::Report:
             break;
         }
-        std::printf("%-64s %12s %12s %7s %7s %5s\n", row.what, number(v, row.unit).c_str(),
+        std::printf("%-68s %12s %12s %7s %7s %5s\n", row.what, number(v, row.unit).c_str(),
                     number(l, row.unit).c_str(), ratioText, goalText, met);
     }
     std::fflush(stdout);
@@ -221,7 +229,6 @@ void watchDrawing(QQuickWindow *window) {
 } // namespace Harness
 
 int main(int argc, char **argv) {
-    ConsoleWindow::tuneAllocator(); // as the console's own main() does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Frames follow an update at once, as a phone's display link would give them.

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <time.h>
 
 namespace {
 // Reads requests off one connection and answers each as soon as it is whole.
@@ -44,6 +45,7 @@ BenchServer::BenchServer() {
     QMetaObject::invokeMethod(
         m_context,
         [this] {
+            m_threadId = pthread_self();
             m_server = new QTcpServer;
             m_server->listen(QHostAddress::LocalHost, 0);
             m_port = m_server->serverPort();
@@ -65,6 +67,14 @@ BenchServer::~BenchServer() {
         Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
+}
+
+qint64 BenchServer::cpu() const {
+    clockid_t clock{};
+    timespec t{};
+    if (pthread_getcpuclockid(m_threadId, &clock) != 0 || clock_gettime(clock, &t) != 0)
+        return 0;
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 QString BenchServer::url() const {

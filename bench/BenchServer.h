@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QString>
 #include <QThread>
+#include <pthread.h>
 
 class QTcpServer;
 
@@ -20,12 +21,15 @@ public:
     QString url() const;
     void setReply(const QString &script, const QByteArray &body);
     QByteArray reply(const QString &script) const;
+    // The processor time the server's own thread has used, in nanoseconds: not the console's.
+    qint64 cpu() const;
 
 private:
     QThread m_thread;
     QObject *m_context = nullptr; // lives on m_thread
     QTcpServer *m_server = nullptr;
     quint16 m_port = 0;
+    pthread_t m_threadId{};
     mutable QMutex m_mutex;
     QHash<QString, QByteArray> m_replies;
 };

@@ -8,7 +8,6 @@
 #include "HttpReqHandler.h"
 
 #include <QCoreApplication>
-#include <QDomDocument>
 #include <QElapsedTimer>
 #include <QQuickWindow>
 #include <benchmark/benchmark.h>
@@ -22,7 +21,7 @@ void answerPoll(ChatView *view, const QByteArray &body) {
     bool handled = false;
     HttpReqHandler::deliverReply(
         body,
-        [view, &handled](const QDomDocument &reply) {
+        [view, &handled](const XmlEntry &reply) {
             view->chatReceivedResultHandler(reply);
             handled = true;
         },
@@ -33,13 +32,15 @@ void answerPoll(ChatView *view, const QByteArray &body) {
 void ChatLineAppended(benchmark::State &state) {
     const int line = int(state.range(0));
     Harness::Console &console = Harness::console();
-    QDomDocument session;
-    session.setContent(QByteArray("<User ID=\"") + QByteArray::number(kChatId) +
-                       "\" id_service=\"1\"><language>sp</language>Ana García"
-                       "<newMsgArrived>false</newMsgArrived></User>");
+    XmlEntry session;
+    QString error;
+    HttpReqHandler::parseReply("<Online><User ID=\"" + QByteArray::number(kChatId) +
+                                   "\" id_service=\"1\"><language>sp</language>Ana García"
+                                   "<newMsgArrived>false</newMsgArrived></User></Online>",
+                               &session, &error);
     auto *view = new ChatView;
     Harness::showScreen(view, QVariantMap{{QStringLiteral("selectedUser"),
-                                           QVariant::fromValue(session.documentElement())}});
+                                           QVariant::fromValue(session.children().value(0))}});
     // The history so far, in one reply.
     answerPoll(view, ReplyFactory::chatReply(kChatId, 1, line - 1));
     Harness::waitForFrame(console.window);

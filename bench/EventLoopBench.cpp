@@ -1,7 +1,8 @@
 // The longest time the event thread is held by one event while a 10,000-visitor tracking reply
-// comes in over the loopback network, is read, handled and shown on the visitors screen, and its
-// predecessor's entries are let go. Drawing a frame is left out of each event's time: a phone
-// draws on a render thread of its own (it is given beside, as the longest frame drawn here).
+// comes in over the loopback network, is read (on a worker), handled and shown on the visitors
+// screen, and its predecessor's entries are let go. Drawing a frame is left out of each event's
+// time: a phone draws on a render thread of its own (it is given beside, as the longest frame drawn
+// here).
 #include "BenchServer.h"
 #include "Harness.h"
 #include "ReplyFactory.h"
@@ -30,13 +31,13 @@ void EventLoopBlock(benchmark::State &state) {
         const QByteArray body = ReplyFactory::visitorsReply(visitors, ++generation);
         const QString firstId = QStringLiteral("%1").arg(480000 + generation * (visitors / 100));
         Harness::server().setReply(QStringLiteral("visitors.php"), body);
-        Harness::spinUntil([] { return XMLList::pendingReleases() == 0; });
         Harness::recordDispatches();
         const qint64 start = Harness::now();
         Utility::sendVisitorsTrackingRequest();
-        Harness::spinUntil([&] { return list->at(0).attribute(QStringLiteral("ID")) == firstId; });
+        Harness::spinUntil([&] { return list->idAt(0) == firstId; });
         Harness::waitForFrame(console.window);
-        Harness::spinUntil([] { return XMLList::pendingReleases() == 0; });
+        // What the last reply's entries leave to the loop, until it is idle again.
+        Harness::spinUntil([&] { return Harness::now() - start > 200000000; });
         const QList<Harness::Dispatch> dispatches = Harness::stopRecording();
         Harness::trace(dispatches, start);
         for (const Harness::Dispatch &d : dispatches) {

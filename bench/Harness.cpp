@@ -26,8 +26,8 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <atomic>
-#include <limits>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <time.h>
 
 namespace Harness {
@@ -40,7 +40,7 @@ void deliverAs(const QByteArray &body, ResultMember result, PreparerMember prepa
     bool handled = false;
     HttpReqHandler::deliverReply(
         body,
-        [handlers, result, &handled](const QDomDocument &reply) {
+        [handlers, result, &handled](const XmlEntry &reply) {
             ((*handlers).*result)(reply);
             handled = true;
         },
@@ -108,6 +108,26 @@ qint64 threadCpu() {
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+qint64 processCpu() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ns = [](const timeval &t) {
+        return qint64(t.tv_sec) * 1000000000 + t.tv_usec * 1000;
+    };
+    return ns(usage.ru_utime) + ns(usage.ru_stime);
+}
+
+qint64 consoleCpu() {
+    return processCpu() - server().cpu();
+}
+
+double idleCpuRate(int ms) {
+    const qint64 cpu = consoleCpu();
+    const qint64 start = now();
+    spinUntil([&] { return now() - start >= qint64(ms) * 1000000; });
+    return double(consoleCpu() - cpu) / double(now() - start);
+}
+
 Frame waitForFrame(QQuickWindow *window) {
     // The render loop may sync and draw on a thread of its own.
     std::atomic<qint64> synced{0};
@@ -137,34 +157,35 @@ Frame waitForFrame(QQuickWindow *window) {
 
 void timeHandling(benchmark::State &state, QQuickWindow *window, const QByteArray &body,
                   const std::function<void()> &handle) {
-    // The events are timed only for a trace: the probe's two clock reads per event would be
+    // The events are timed only for a trace: the probe's clock reads per event would be
     // counted in the handling.
     static const bool tracing = qEnvironmentVariableIsSet("BENCH_TRACE");
+    const double idle = idleCpuRate();
     if (tracing)
         recordDispatches();
     const qint64 start = now();
+    const qint64 cpu = consoleCpu();
     handle();
+    const qint64 handledCpu = consoleCpu() - cpu;
     const qint64 handled = now();
     const Frame frame = waitForFrame(window);
-    state.SetIterationTime(double(frame.synced - start) / 1e9);
-    state.counters["handled_ms"] = double(handled - start) / 1e6;
-    state.counters["drawn_ms"] = double(frame.swapped - start) / 1e6;
+    const double spent = std::max(0.0, double(handledCpu) - idle * double(handled - start));
+    state.SetIterationTime(spent / 1e9);
+    const auto average = [&state](const char *name, double ms) {
+        benchmark::Counter &c = state.counters[name];
+        c = benchmark::Counter(c.value + ms, benchmark::Counter::kAvgIterations);
+    };
+    average("wall_ms", double(frame.synced - start) / 1e6);
     if (tracing)
         trace(stopRecording(), start);
 
-    // The machine's speed drifts by half from minute to minute here, so the pass the handling
-    // is set against is timed in the same iteration, once the frame is out (before the handling
-    // it would leave the workers longer asleep): the fastest of five, which comes out a few per
-    // cent under the average of a pass repeated on its own.
-    qint64 bare = std::numeric_limits<qint64>::max();
-    for (int pass = 0; pass < 5; ++pass) {
-        const qint64 begin = now();
-        benchmark::DoNotOptimize(barePass(body));
-        bare = std::min(bare, now() - begin);
-    }
-    benchmark::Counter &bareMs = state.counters["bare_ms"];
-    bareMs =
-        benchmark::Counter(bareMs.value + double(bare) / 1e6, benchmark::Counter::kAvgIterations);
+    // The pass the handling is set against, in the same iteration (the machine's speed drifts
+    // from minute to minute), on this thread alone. It starts, as the handling did, from an
+    // idle console: the first work after a pause runs slower than the same work repeated.
+    idleCpuRate();
+    const qint64 begin = threadCpu();
+    benchmark::DoNotOptimize(barePass(body));
+    average("bare_cpu_ms", double(threadCpu() - begin) / 1e6);
 }
 
 bool spinUntil(const std::function<bool()> &done, int limitMs) {

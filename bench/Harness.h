@@ -24,7 +24,7 @@ namespace Harness {
 
 // Hands a reply body to the exchange as a request of that kind would have it handed over (its
 // own handler object, its preparer) and runs the event loop until its handler has run.
-using ResultMember = void (HttpRespHandlers::*)(const QDomDocument &);
+using ResultMember = void (HttpRespHandlers::*)(const XmlEntry &);
 using PreparerMember = ReplyPreparer (HttpRespHandlers::*)();
 void deliverAs(const QByteArray &body, ResultMember result, PreparerMember preparer = nullptr);
 
@@ -48,6 +48,13 @@ void showScreen(View *view, const QVariant &data = {});
 qint64 now();
 // The calling thread's processor time, in nanoseconds.
 qint64 threadCpu();
+// The processor time of every thread of the process (user and system), in nanoseconds.
+qint64 processCpu();
+// The same less the loopback server's thread, which stands for the chat server.
+qint64 consoleCpu();
+// What the idle console costs per nanosecond of wall time, waiting in its event loop as
+// spinUntil() waits (its ticks included): measured over `ms` of idling now.
+double idleCpuRate(int ms = 60);
 
 // When the window's next frame had taken in the scene (its synchronisation ended: from then on
 // the event thread is free while the frame is drawn) and when it was shown.
@@ -57,10 +64,13 @@ struct Frame {
 };
 // Runs the event loop until the window has shown a new frame (one is asked for).
 Frame waitForFrame(QQuickWindow *window);
-// One iteration of a handling figure: `handle` hands the reply `body` over; the time runs from
-// then until the window's next frame has taken the change in (counters: handled_ms when `handle`
-// returned, drawn_ms when the frame was shown, bare_ms the bare reader pass over `body` timed
-// once the frame is out, on average). With BENCH_TRACE, the dispatches on the way are printed.
+// One iteration of a handling figure: `handle` hands the reply `body` over and returns once it
+// was handled (lists swapped, rows told). The iteration's time is the processor time of every
+// thread of the console meanwhile (the loopback server's left out), less what the idle
+// console would have spent in that wall time. Counters: wall_ms from the bytes to the window's next
+// frame, bare_cpu_ms a bare reader pass over `body` on this thread, timed in the same iteration
+// once the frame is out (the fastest of three). With BENCH_TRACE, the dispatches on the way are
+// printed.
 void timeHandling(benchmark::State &state, QQuickWindow *window, const QByteArray &body,
                   const std::function<void()> &handle);
 // Runs the event loop until `done` holds (or a generous safety limit passes).

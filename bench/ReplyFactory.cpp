@@ -85,11 +85,11 @@ const char *activeCode(uint32_t seed, int generation, QByteArray *buffer) {
 void appendVisitor(QByteArray &out, int index, int generation, bool bumpPage) {
     const uint32_t seed = mix(uint32_t(kFirstVisitorId + index));
     const int sinceArrival = int(seed % 600) + generation * kPollSeconds;
-    // Every so often a visitor opens another page; the page clock starts again.
-    const int pageTurns = (int(seed % 7) + generation) / 7;
+    // About one visitor in 33 opens another page each poll; the page clock starts again.
+    const int pageTurns = (int(seed % 33) + generation) / 33;
     const int page = int((seed >> 4) + uint32_t(pageTurns)) % int(kPages.size());
     const int onPage =
-        (int(seed % 7) + generation) % 7 * kPollSeconds + int(seed % 9) + (bumpPage ? 1 : 0);
+        (int(seed % 33) + generation) % 33 * kPollSeconds + int(seed % 9) + (bumpPage ? 1 : 0);
     QByteArray activeBuffer;
     const char *active = activeCode(seed, generation, &activeBuffer);
 

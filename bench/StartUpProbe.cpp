@@ -33,8 +33,6 @@ Window {
 
 int main(int argc, char *argv[]) {
     const bool console = argc > 1 && std::strcmp(argv[1], "console") == 0;
-    if (console)
-        ConsoleWindow::tuneAllocator();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("convolo-mobile"));
     if (console)

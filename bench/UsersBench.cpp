@@ -1,5 +1,6 @@
-// Handling a users poll reply of a busy account, from the bytes to the next frame of the
-// sessions screen, set against a bare reader pass over the same bytes.
+// Handling a users poll reply of a busy account (500 agents, 200 chats, a few of them changing
+// every poll) with the sessions screen showing, set against a bare reader pass over the same
+// bytes: processor time of every thread (see Harness::timeHandling).
 #include "BenchServer.h"
 #include "Harness.h"
 #include "ReplyFactory.h"
@@ -9,7 +10,6 @@
 #include "SessionsView.h"
 #include "XMLList.h"
 
-#include <QDomDocument>
 #include <QElapsedTimer>
 #include <QQuickWindow>
 #include <benchmark/benchmark.h>
@@ -24,13 +24,6 @@ void handleUsersReply(const QByteArray &body) {
                        &HttpRespHandlers::usersPreparer);
 }
 
-void UsersReplyBarePass(benchmark::State &state) {
-    const QByteArray body = ReplyFactory::usersReply(kAgents, kChats, 1);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Harness::barePass(body));
-    state.counters["reply_bytes"] = double(body.size());
-}
-
 void UsersReplyHandled(benchmark::State &state) {
     Harness::Console &console = Harness::console();
     int generation = 0;
@@ -43,12 +36,10 @@ void UsersReplyHandled(benchmark::State &state) {
     Harness::waitForFrame(console.window);
     for (auto _ : state) {
         const QByteArray body = ReplyFactory::usersReply(kAgents, kChats, ++generation);
-        Harness::spinUntil([] { return XMLList::pendingReleases() == 0; });
         Harness::timeHandling(state, console.window, body, [&body] { handleUsersReply(body); });
     }
 }
 
 } // namespace
 
-BENCHMARK(UsersReplyBarePass)->Unit(benchmark::kMillisecond);
-BENCHMARK(UsersReplyHandled)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(UsersReplyHandled)->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
-// Handling a visitor tracking reply, from the bytes to the next frame of the visitors screen,
-// set against a bare reader pass over the same bytes; what the listed entries hold; and what a
-// refresh that changes one visitor tells the screen.
+// Handling a live site's visitor tracking reply (no two alike) with the visitors screen showing,
+// set against a bare reader pass over the same bytes: processor time of every thread (see
+// Harness::timeHandling). Also what the listed entries hold, and what a refresh that changes
+// one visitor tells the screen.
 #include "Harness.h"
 #include "ReplyFactory.h"
 
@@ -11,7 +12,7 @@
 #include "XMLList.h"
 
 #include <QAbstractItemModel>
-#include <QDomDocument>
+#include <QCoreApplication>
 #include <QQuickWindow>
 #include <benchmark/benchmark.h>
 
@@ -26,16 +27,10 @@ XMLList *visitorsList() {
     return ConvoloMobile::instance()->visitorsXMLList();
 }
 
-// Entries let go in slices after a refresh are gone before the next one comes.
+// Whatever the last handling left to the event loop (deferred deletions) is done.
 void settle() {
-    Harness::spinUntil([] { return XMLList::pendingReleases() == 0; });
-}
-
-void VisitorsReplyBarePass(benchmark::State &state) {
-    const QByteArray body = ReplyFactory::visitorsReply(int(state.range(0)), 1);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Harness::barePass(body));
-    state.counters["reply_bytes"] = double(body.size());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
 }
 
 void VisitorsReplyHandled(benchmark::State &state) {
@@ -52,7 +47,7 @@ void VisitorsReplyHandled(benchmark::State &state) {
     }
 }
 
-// Memory the listed entries hold, per entry, once the reply's bytes are gone.
+// Memory the listed entries hold, per listed visitor, once the reply's bytes are gone.
 void VisitorEntryMemory(benchmark::State &state) {
     const int visitors = 10000;
     double perEntry = 0;
@@ -117,11 +112,12 @@ void OneVisitorChanged(benchmark::State &state) {
 
 } // namespace
 
-BENCHMARK(VisitorsReplyBarePass)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+// A fixed number of polls: each waits for its frame and idles before and after.
 BENCHMARK(VisitorsReplyHandled)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
+    ->Iterations(12)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(VisitorEntryMemory)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -2,23 +2,23 @@
 #include "HttpReqHandler.h"
 #include "ReplyFactory.h"
 
-#include <QDomDocument>
 #include <QTest>
 #include <QXmlStreamReader>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(ConvoloPlugin)
 
-// The steps of reading a reply, each alone: a bare reader pass, the document parser, and the
-// console's whole parse (checks, trimming, document), for the replies the handling figures use.
+// Reading a reply alone: a bare reader pass, and the console's whole read (checks, trimming,
+// entries), for the replies the handling figures use.
 class BenchReplyParse : public QObject {
     Q_OBJECT
 
     static void replies() {
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("visitors 100") << ReplyFactory::visitorsReply(100, 1);
-        QTest::newRow("visitors 1000") << ReplyFactory::visitorsReply(1000, 1);
-        QTest::newRow("users 500+200") << ReplyFactory::usersReply(500, 200, 1);
+        QTest::addColumn<int>("depth");
+        QTest::newRow("visitors 100") << ReplyFactory::visitorsReply(100, 1) << 1;
+        QTest::newRow("visitors 1000") << ReplyFactory::visitorsReply(1000, 1) << 1;
+        QTest::newRow("users 500+200") << ReplyFactory::usersReply(500, 200, 1) << 2;
     }
 
 private slots:
@@ -31,28 +31,19 @@ private slots:
                 reader.readNext();
         }
     }
-    void setContent_data() { replies(); }
-    void setContent() {
-        QFETCH(QByteArray, body);
-        QBENCHMARK {
-            QDomDocument document;
-            document.setContent(body, true);
-        }
-    }
     void parseReply_data() { replies(); }
     void parseReply() {
         QFETCH(QByteArray, body);
+        QFETCH(int, depth);
         QBENCHMARK {
-            QDomDocument document;
+            XmlEntry root;
             QString error;
-            QVERIFY(HttpReqHandler::parseReply(body, &document, &error));
+            QVERIFY(HttpReqHandler::parseReply(body, &root, &error, depth));
         }
     }
 };
 
 int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsSet("TUNE"))
-        ConsoleWindow::tuneAllocator();
     QCoreApplication app(argc, argv);
     BenchReplyParse bench;
     return QTest::qExec(&bench, argc, argv);

@@ -7,11 +7,9 @@
 #include "FakeCredentialStore.h"
 #include "HttpReqHandler.h"
 #include "Platform.h"
-#include "ReplyPieces.h"
 #include "UsersManager.h"
 #include "VisitorTrackingManager.h"
 #include "XMLList.h"
-#include "XmlLookup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,9 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
-#include <mutex>
 
 namespace Fuzz {
 
@@ -110,63 +106,33 @@ QList<QByteArray> replies(const uint8_t *data, size_t size, int max) {
     return out;
 }
 
-// Read in the smallest pieces, a reply is the document a whole read gives, and one that is not
-// well-formed is never taken.
-void checkPieces(const QByteArray &body) {
-    QDomDocument pieces;
-    if (!ReplyPieces::parse(body, 1, &pieces))
-        return;
-    QDomDocument whole;
-    if (!whole.setContent(body, true))
-        fail(QStringLiteral("a reply read in pieces was taken though it is not well-formed"));
-    if (pieces.toString(-1) != whole.toString(-1))
-        fail(QStringLiteral("a reply read in pieces differs from the reply read whole"));
-
-    // With about half the entries known by their markup: those are left out of the document and
-    // told in their places, every other entry read as in the whole.
-    for (const int depth : {1, 2}) {
-        std::mutex mutex;
-        std::map<int, QList<bool>> knownByPiece;
-        const auto step = [&](QDomElement &entry, int piece, const ReplyPieces::EntryText &text) {
-            if ((text.known >= 0) == !entry.isNull())
-                fail(QStringLiteral("an entry was told both known and read, or neither"));
-            const std::lock_guard lock(mutex);
-            knownByPiece[piece].append(text.known >= 0);
-        };
-        const auto recall = [](const ReplyPieces::EntryText &text) {
-            return qHash(text.markup) % 2 == 1 ? 0 : -1;
-        };
-        QDomDocument partly;
-        if (!ReplyPieces::parse(body, 1, &partly, step, depth, recall))
-            continue;
-        QList<bool> known;
-        for (const auto &[piece, flags] : knownByPiece)
-            known.append(flags);
-        QDomDocument rest = whole.cloneNode(true).toDocument();
-        const QList<QDomElement> entries = ReplyPieces::entriesOf(rest, depth);
-        if (known.size() != entries.size())
-            fail(QStringLiteral("a reply read in pieces with known entries missed an entry"));
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            if (known.at(i))
-                entries.at(i).parentNode().removeChild(entries.at(i));
-        }
-        if (partly.toString(-1) != rest.toString(-1))
-            fail(QStringLiteral("a reply read in pieces with known entries differs from the rest"));
-    }
+void deliver(const QByteArray &body, ReplyPreparer prepare,
+             const std::function<void(const XmlEntry &)> &result,
+             const std::function<void(const QString &)> &fault) {
+    bool done = false;
+    HttpReqHandler::deliverReply(
+        body,
+        [&](const XmlEntry &reply) {
+            done = true;
+            result(reply);
+        },
+        [&](const QString &error) {
+            done = true;
+            if (error.isEmpty())
+                fail(QStringLiteral("the parse step refused a reply without saying why"));
+            fault(error);
+        },
+        std::move(prepare));
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-void deliver(const QByteArray &body, const std::function<void(const QDomDocument &)> &result,
-             const std::function<void(const QString &)> &fault) {
-    checkPieces(body);
-    QDomDocument document;
+QList<XmlEntry> onlineEntries(const QByteArray &usersReply) {
+    XmlEntry root;
     QString error;
-    if (HttpReqHandler::parseReply(body, &document, &error)) {
-        result(document);
-    } else {
-        if (error.isEmpty())
-            fail(QStringLiteral("the parse step refused a reply without saying why"));
-        fault(error);
-    }
+    if (!HttpReqHandler::parseReply(usersReply, &root, &error, 2))
+        fail(QStringLiteral("a users reply of the harness does not parse: %1").arg(error));
+    return root.firstChild(u"Online").children(u"User");
 }
 
 void settle() {
@@ -181,18 +147,17 @@ void settle() {
 void checkOnlineEntries() {
     ConvoloMobile *app = ConvoloMobile::instance();
     bool anyTrue = false;
-    const QList<QDomElement> entries = app->onlineVisitorsXMLList()->entries();
-    for (const QDomElement &entry : entries) {
+    const QList<XmlEntry> entries = app->onlineVisitorsXMLList()->entries();
+    for (const XmlEntry &entry : entries) {
         if (entry.isNull())
             fail(QStringLiteral("a null entry in the online list"));
-        const QDomElement flag = XmlLookup::child(entry, QStringLiteral("newMsgArrived"));
-        if (flag.isNull())
-            fail(QStringLiteral("online entry %1 has no newMsgArrived")
-                     .arg(entry.attribute(QStringLiteral("ID"))));
-        const QString text = XmlLookup::text(flag);
+        if (!entry.hasChild(u"newMsgArrived"))
+            fail(
+                QStringLiteral("online entry %1 has no newMsgArrived").arg(entry.attribute(u"ID")));
+        const QString text = entry.childText(u"newMsgArrived");
         if (text != QLatin1String("true") && text != QLatin1String("false"))
             fail(QStringLiteral("online entry %1 has newMsgArrived \"%2\"")
-                     .arg(entry.attribute(QStringLiteral("ID")), text.left(80)));
+                     .arg(entry.attribute(u"ID"), text.left(80)));
         anyTrue = anyTrue || text == QLatin1String("true");
     }
     if (app->newMsgArrivedIconVisibilityFlag() != anyTrue)

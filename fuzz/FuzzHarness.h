@@ -1,7 +1,7 @@
 #pragma once
 
+#include "HttpReqHandler.h"
 #include <QByteArray>
-#include <QDomDocument>
 #include <QList>
 #include <QString>
 #include <cstddef>
@@ -29,10 +29,14 @@ inline constexpr char REPLY_SEPARATOR[] = "\n--next reply--\n";
 // The input as reply bodies (at most `max`; the rest of the input stays in the last one).
 QList<QByteArray> replies(const uint8_t *data, size_t size, int max = 4);
 
-// A body as the exchange hands it on: parsed by the real parse step, then the result handler
-// with the document or the fault handler with the description.
-void deliver(const QByteArray &body, const std::function<void(const QDomDocument &)> &result,
+// A body handed to the exchange as a reply that arrived, read the way its kind is (`prepare`):
+// a large one on a worker. Returns once the result handler has had the reply or the fault
+// handler the description.
+void deliver(const QByteArray &body, ReplyPreparer prepare,
+             const std::function<void(const XmlEntry &)> &result,
              const std::function<void(const QString &)> &fault);
+// Entries of a users reply, as the users poll reads them.
+QList<XmlEntry> onlineEntries(const QByteArray &usersReply);
 
 // Runs what the handlers left to the event loop: the faults of refused requests, timers that
 // are due, deferred deletions.

@@ -21,12 +21,7 @@ void holdThreeChats() {
         "<newMsgArrived>false</newMsgArrived></User>"
         "<User ID=\"3\" id_service=\"2\">Cy<newMsgArrived>false</newMsgArrived></User>"
         "</Online></Users>";
-    QDomDocument document;
-    document.setContent(users);
-    QList<QDomElement> entries;
-    const QDomElement online = document.documentElement().firstChildElement();
-    for (QDomElement e = online.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        entries.append(e);
+    const QList<XmlEntry> entries = Fuzz::onlineEntries(users);
     ConvoloMobile *app = ConvoloMobile::instance();
     app->onlineVisitorsXMLList()->setEntries(entries);
     for (int i = 0; i < 2; ++i) {
@@ -60,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             own->setIsRequestCompleted(false);
         HttpRespHandlers handlers(requester);
         Fuzz::deliver(
-            body, [&](const QDomDocument &reply) { handlers.chatReceivedResultHandler(reply); },
+            body, {}, [&](const XmlEntry &reply) { handlers.chatReceivedResultHandler(reply); },
             [&](const QString &fault) { handlers.chatReceivedFaultHandler(fault); });
         own = timers.value(qint64(requester));
         if (own && !own->isRequestCompleted())

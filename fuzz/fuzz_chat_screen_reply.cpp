@@ -23,12 +23,7 @@ ChatView *openChatScreen() {
         "<User ID=\"2\" id_service=\"1\">Bo<newMsgArrived>true</newMsgArrived></User>"
         "<User ID=\"3\" id_service=\"2\">Cy<newMsgArrived>false</newMsgArrived></User>"
         "</Online></Users>";
-    QDomDocument document;
-    document.setContent(users);
-    QList<QDomElement> entries;
-    const QDomElement online = document.documentElement().firstChildElement();
-    for (QDomElement e = online.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        entries.append(e);
+    const QList<XmlEntry> entries = Fuzz::onlineEntries(users);
     ConvoloMobile *app = ConvoloMobile::instance();
     app->onlineVisitorsXMLList()->setEntries(entries);
     auto *view = new ChatView;
@@ -54,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         timer->setIsRequestCompleted(false); // the poll is outstanding
         const int linesBefore = view->chatHistory()->count();
         Fuzz::deliver(
-            body, [&](const QDomDocument &reply) { view->chatReceivedResultHandler(reply); },
+            body, {}, [&](const XmlEntry &reply) { view->chatReceivedResultHandler(reply); },
             [&](const QString &fault) { view->chatReceivedFaultHandler(fault); });
         if (!timer->isRequestCompleted())
             Fuzz::fail(QStringLiteral("the chat screen's poll was answered and its timer still "

@@ -4,7 +4,6 @@
 
 #include "ConvoloManager.h"
 #include "HttpRespHandlers.h"
-#include "XmlLookup.h"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
     Fuzz::initialise(argc, argv);
@@ -17,10 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const bool wasSignedIn = ConvoloManager::getInstance()->isSignedIn();
         bool refused = false;
         Fuzz::deliver(
-            body,
-            [&](const QDomDocument &reply) {
-                refused =
-                    !XmlLookup::childNoNs(reply.documentElement(), QStringLiteral("code")).isNull();
+            body, {},
+            [&](const XmlEntry &reply) {
+                refused = reply.hasChild(u"code", XmlEntry::Match::NoNamespace);
                 HttpRespHandlers().loginResultHandler(reply);
             },
             [&](const QString &fault) {

@@ -13,9 +13,11 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Fuzz::freshRun();
     for (const QByteArray &body : Fuzz::replies(data, size)) {
+        auto handlers = std::make_shared<HttpRespHandlers>();
         Fuzz::deliver(
-            body, [](const QDomDocument &reply) { HttpRespHandlers().usersResultHandler(reply); },
-            [](const QString &fault) { HttpRespHandlers().usersFaultHandler(fault); });
+            body, handlers->usersPreparer(),
+            [handlers](const XmlEntry &reply) { handlers->usersResultHandler(reply); },
+            [handlers](const QString &fault) { handlers->usersFaultHandler(fault); });
         Fuzz::settle();
         Fuzz::checkOnlineEntries();
         Fuzz::checkChatTimers();

@@ -7,7 +7,6 @@
 #include "HttpRespHandlers.h"
 #include "ResourceManager.h"
 #include "XMLList.h"
-#include "XmlLookup.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -23,21 +22,19 @@ void checkVisitors() {
             app->resManager()->getString(QStringLiteral("resources"), QString::fromLatin1(key)));
     static const QRegularExpression clock(
         QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$"));
-    for (const QDomElement &visitor : app->visitorsXMLList()->entries()) {
+    for (const XmlEntry &visitor : app->visitorsXMLList()->entries()) {
         if (visitor.isNull())
             Fuzz::fail(QStringLiteral("a null entry in the visitors list"));
         for (const QString &name :
              {QStringLiteral("FormattedTimeOnPage"), QStringLiteral("FormattedTimeOnSite")}) {
-            const QString text = XmlLookup::childTextNoNs(visitor, name);
+            const QString text = visitor.childText(name, XmlEntry::Match::NoNamespace);
             if (!clock.match(text).hasMatch())
                 Fuzz::fail(QStringLiteral("visitor %1 has %2 \"%3\"")
-                               .arg(visitor.attribute(QStringLiteral("ID")), name, text.left(80)));
+                               .arg(visitor.attribute(u"ID"), name, text.left(80)));
         }
-        if (visitor.hasAttribute(QStringLiteral("state")) &&
-            !states.contains(visitor.attribute(QStringLiteral("state"))))
+        if (visitor.hasAttribute(u"state") && !states.contains(visitor.attribute(u"state")))
             Fuzz::fail(QStringLiteral("visitor %1 has the state \"%2\"")
-                           .arg(visitor.attribute(QStringLiteral("ID")),
-                                visitor.attribute(QStringLiteral("state")).left(80)));
+                           .arg(visitor.attribute(u"ID"), visitor.attribute(u"state").left(80)));
     }
 }
 } // namespace
@@ -50,12 +47,11 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Fuzz::freshRun();
     for (const QByteArray &body : Fuzz::replies(data, size)) {
+        auto handlers = std::make_shared<HttpRespHandlers>();
         Fuzz::deliver(
-            body,
-            [](const QDomDocument &reply) {
-                HttpRespHandlers().visitorsTrackingResultHandler(reply);
-            },
-            [](const QString &fault) { HttpRespHandlers().visitorsTrackingFaultHandler(fault); });
+            body, handlers->visitorsTrackingPreparer(),
+            [handlers](const XmlEntry &reply) { handlers->visitorsTrackingResultHandler(reply); },
+            [handlers](const QString &fault) { handlers->visitorsTrackingFaultHandler(fault); });
         Fuzz::settle();
         checkVisitors();
     }

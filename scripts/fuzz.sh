@@ -1,12 +1,33 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (preset fuzz: clang++ with libFuzzer and the address and
 # undefined-behaviour sanitizers) and runs each for a bounded time on its seeds.
-# Usage: scripts/fuzz.sh [seconds per target]    (default 30, or FUZZ_SECONDS)
+# Usage: scripts/fuzz.sh [time per target]    e.g. 30 (seconds, the default), 90s, 10m, 1h
+#        (or FUZZ_SECONDS); scripts/fuzz.sh 1h is an hour per target.
+# Inputs of any size go through the path a reply takes (a large one is read on a worker); a
+# large seed per reply target starts them off above that size.
 # A run that finds a crash or a broken invariant keeps the input under build/fuzz/artifacts/ and
 # ends with a failure; replay it with build/fuzz/fuzz/<target> <file>.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-${FUZZ_SECONDS:-30}}
+duration=${1:-${FUZZ_SECONDS:-30}}
+case $duration in
+*h) seconds=$((${duration%h} * 3600)) ;;
+*m) seconds=$((${duration%m} * 60)) ;;
+*s) seconds=${duration%s} ;;
+*) seconds=$duration ;;
+esac
+[[ $seconds =~ ^[0-9]+$ ]] || {
+    echo "usage: scripts/fuzz.sh [seconds | <n>s | <n>m | <n>h]" >&2
+    exit 2
+}
+
+# A reply of `count` copies of one entry inside a root: above the size read on a worker.
+large_seed() {
+    local open=$1 entry=$2 close=$3 count=$4
+    printf '%s' "$open"
+    for ((i = 0; i < count; i++)); do printf "$entry" "$i"; done
+    printf '%s' "$close"
+}
 
 if ! command -v clang++ >/dev/null 2>&1 ||
     ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a >/dev/null 2>&1; then
@@ -35,8 +56,22 @@ for target in "$out"/fuzz/fuzz_*; do
     seeds=fuzz/corpus/$name
     work=$out/corpus/$name
     mkdir -p "$work"
+    case $name in
+    fuzz_visitors_reply)
+        [ -f "$work/large-seed" ] || large_seed '<Visitors>' \
+            '<Visitor ID="%d" Active=""><TimeOnPage>75</TimeOnPage><TimeOnSite>90</TimeOnSite><CurrentPageTitle>Home &amp; more</CurrentPageTitle></Visitor>\n' \
+            '</Visitors>' 1500 >"$work/large-seed" ;;
+    fuzz_users_reply)
+        [ -f "$work/large-seed" ] || large_seed '<Users><Online>' \
+            '<User ID="%d"><language>en</language>Visitor<newMsgArrived>false</newMsgArrived></User>\n' \
+            '</Online></Users>' 2000 >"$work/large-seed" ;;
+    fuzz_chat_reply | fuzz_chat_screen_reply)
+        [ -f "$work/large-seed" ] || large_seed '<Messages User="1" ID="9">' \
+            '<Message Username="Ann" messageType="1">line %d</Message>\n' '</Messages>' 3000 \
+            >"$work/large-seed" ;;
+    esac
     log=$out/logs/$name.log
-    args=(-max_total_time="$seconds" -timeout=10 -max_len=16384 -rss_limit_mb=4096
+    args=(-max_total_time="$seconds" -timeout=10 -max_len=4194304 -rss_limit_mb=4096
         -dict=fuzz/xml.dict -artifact_prefix="$out/artifacts/$name-" -print_final_stats=1)
     # New inputs go to the work corpus; the committed seeds are only read.
     if "$target" "${args[@]}" "$work" "$seeds" >"$log" 2>&1; then

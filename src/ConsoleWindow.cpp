@@ -16,18 +16,7 @@
 #include <QQuickWindow>
 #include <optional>
 #ifdef __GLIBC__
-#include <malloc.h>
 #endif
-
-void ConsoleWindow::tuneAllocator() {
-#ifdef __GLIBC__
-    // A large reply is built on a worker and its entries are let go on the event thread, a
-    // slice at a time. With the allocator's fast bins every freed node waited there until one
-    // late free merged them all in one go: tens of milliseconds for 10,000 visitors on the event
-    // thread. Without them each slice gives its memory back as it goes.
-    mallopt(M_MXFAST, 0);
-#endif
-}
 
 bool ConsoleWindow::load(QQmlApplicationEngine &engine) {
     // While this thread opens the store and builds the first screen, others load what the

@@ -4,8 +4,6 @@ class QQmlApplicationEngine;
 
 // The console's start, shared by the executable and the benchmarks.
 namespace ConsoleWindow {
-// Sets up the allocator for the console's load: first thing in main().
-void tuneAllocator();
 // Loads the console's window into an engine, as the executable does: the embedded fonts are
 // registered (on a thread of their own, while the rest goes on), the engine's own network is
 // refused, the application object starts (its first screen is built before the window, so its

@@ -23,7 +23,7 @@
 #include "View.h"
 #include "XMLList.h"
 
-#include <QDomElement>
+#include "XmlEntry.h"
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QSettings>

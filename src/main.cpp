@@ -8,7 +8,6 @@
 Q_IMPORT_QML_PLUGIN(ConvoloPlugin)
 
 int main(int argc, char *argv[]) {
-    ConsoleWindow::tuneAllocator();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("convolo-mobile"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Convolo Mobile"));

@@ -16,7 +16,7 @@
 #include "UsersManager.h"
 #include "XMLList.h"
 
-#include <QDomDocument>
+#include "support/ReplyEntries.h"
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QStringList>
@@ -91,12 +91,8 @@ public:
     }
 
     // A document as the exchange hands it to a result handler.
-    static QDomDocument parsed(const QByteArray &body) {
-        QDomDocument doc;
-        QString error;
-        if (!HttpReqHandler::parseReply(body, &doc, &error))
-            qWarning("reply does not parse: %s", qPrintable(error));
-        return doc;
+    static XmlEntry parsed(const QByteArray &body, int depth = 2) {
+        return ReplyEntries::read(body, depth);
     }
 
     // Applies a users reply as the users poll's result handler does.
@@ -126,23 +122,23 @@ public:
 
     static QStringList ids(const XMLList *list) {
         QStringList out;
-        for (const QDomElement &e : list->entries())
+        for (const XmlEntry &e : list->entries())
             out << SessionEntry::idText(e);
         return out;
     }
     // "ID=flag" for every entry of the online list, flag "true", "false" or "-" when missing.
     static QStringList flags() {
         QStringList out;
-        for (const QDomElement &e : online()->entries()) {
-            const QDomElement f = SessionEntry::firstChild(e, QStringLiteral("newMsgArrived"));
+        for (const XmlEntry &e : online()->entries()) {
             out << SessionEntry::idText(e) + QLatin1Char('=') +
-                       (f.isNull() ? QStringLiteral("-") : XMLList::ownText(f));
+                       (e.hasChild(u"newMsgArrived") ? e.childText(u"newMsgArrived")
+                                                     : QStringLiteral("-"));
         }
         return out;
     }
-    static QDomElement onlineEntry(const QString &id) {
+    static XmlEntry onlineEntry(const QString &id) {
         const int row = online()->indexOfId(id);
-        return row < 0 ? QDomElement() : online()->at(row);
+        return row < 0 ? XmlEntry() : online()->at(row);
     }
     // The chat.php polls of one chat, in arrival order.
     QList<RecordingServer::Request> chatPolls(const QString &id) const {

@@ -10,7 +10,7 @@
 #include "UsersManager.h"
 #include "XMLList.h"
 
-#include <QDomDocument>
+#include "support/ReplyEntries.h"
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -24,9 +24,9 @@ class TestAgents : public QObject {
     QTemporaryDir m_dir;
 
     static void usersReply(const QString &body) {
-        QDomDocument doc;
-        QVERIFY2(doc.setContent(body.toUtf8(), true), qPrintable(body));
-        HttpRespHandlers().usersResultHandler(doc);
+        const XmlEntry reply = ReplyEntries::read(body.toUtf8(), 2);
+        QVERIFY2(!reply.isNull(), qPrintable(body));
+        HttpRespHandlers().usersResultHandler(reply);
     }
     static QStringList shownNames(const ScreenWindow &w) {
         QStringList names;

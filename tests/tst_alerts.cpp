@@ -21,7 +21,7 @@
 #include "VisitorTrackingManager.h"
 #include "XMLList.h"
 
-#include <QDomDocument>
+#include "support/ReplyEntries.h"
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
@@ -37,16 +37,11 @@ using Sound = AlertPlayer::Sound;
 Q_DECLARE_METATYPE(QList<AlertPlayer::Sound>)
 
 namespace {
-// What a users reply leaves in the three session lists: the groups of a reply document.
+// What a users reply leaves in the three session lists: the groups of a reply.
 struct Reply {
-    std::shared_ptr<QDomDocument> doc = std::make_shared<QDomDocument>();
-    QList<QDomElement> group(const QString &name) const {
-        QList<QDomElement> out;
-        const QDomElement g = doc->documentElement().firstChildElement(name);
-        for (QDomElement u = g.firstChildElement(QStringLiteral("User")); !u.isNull();
-             u = u.nextSiblingElement(QStringLiteral("User")))
-            out.append(u);
-        return out;
+    XmlEntry root;
+    QList<XmlEntry> group(const QString &name) const {
+        return root.firstChild(name).children(u"User");
     }
 };
 } // namespace
@@ -55,7 +50,6 @@ class TestAlerts : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dataDir;
-    QList<Reply> m_replies; // the entries' documents live as long as the test
     RecordingAlertPlayer *m_player = nullptr;
 
     ConvoloMobile *startedApp() {
@@ -87,18 +81,15 @@ class TestAlerts : public QObject {
 
     // Applies a users reply the way its handler leaves the lists.
     void applyUsersReply(const QString &groups) {
-        Reply reply;
-        QVERIFY(reply.doc->setContent(QStringLiteral("<Users>%1</Users>").arg(groups)));
-        m_replies.append(reply);
+        Reply reply{
+            ReplyEntries::read(QStringLiteral("<Users>%1</Users>").arg(groups).toUtf8(), 2)};
+        QVERIFY(!reply.root.isNull());
         ConvoloMobile *app = ConvoloMobile::instance();
         app->waitingVisitorsXMLList()->setEntries(reply.group(QStringLiteral("Pending")));
-        QList<QDomElement> online = reply.group(QStringLiteral("Online"));
-        for (QDomElement &entry : online) {
-            if (entry.firstChildElement(QStringLiteral("newMsgArrived")).isNull()) {
-                QDomElement flag = reply.doc->createElement(QStringLiteral("newMsgArrived"));
-                flag.appendChild(reply.doc->createTextNode(QStringLiteral("false")));
-                entry.appendChild(flag);
-            }
+        QList<XmlEntry> online = reply.group(QStringLiteral("Online"));
+        for (XmlEntry &entry : online) {
+            if (!entry.hasChild(u"newMsgArrived"))
+                entry.setChildText(u"newMsgArrived", QStringLiteral("false"));
         }
         app->onlineVisitorsXMLList()->setEntries(online);
         app->transferredVisitorsXMLList()->setEntries(reply.group(QStringLiteral("Transferred")));
@@ -123,10 +114,7 @@ private slots:
         TestEnv::resetSingletons();
         DBManager::getInstance()->setDatabaseDirectory(m_dataDir.path());
     }
-    void cleanup() {
-        TestEnv::resetSingletons();
-        m_replies.clear();
-    }
+    void cleanup() { TestEnv::resetSingletons(); }
 
     void soundPerEventAndFlag_data() {
         QTest::addColumn<QString>("before");
@@ -209,13 +197,10 @@ private slots:
         heard();
 
         if (!chatOnScreen.isEmpty()) {
-            Reply reply;
-            QVERIFY(reply.doc->setContent(
-                QStringLiteral("<User ID=\"%1\">Shown</User>").arg(chatOnScreen)));
-            m_replies.append(reply);
-            app->screenStack()->push(
-                new ChatView, QVariantMap{{QStringLiteral("selectedUser"),
-                                           QVariant::fromValue(reply.doc->documentElement())}});
+            const XmlEntry shown = ReplyEntries::one(
+                QStringLiteral("<User ID=\"%1\">Shown</User>").arg(chatOnScreen).toUtf8());
+            app->screenStack()->push(new ChatView, QVariantMap{{QStringLiteral("selectedUser"),
+                                                                QVariant::fromValue(shown)}});
         }
         applyUsersReply(after);
         QCOMPARE(heard(), expected);
@@ -230,9 +215,8 @@ private slots:
         heard();
         XMLList *online = app->onlineVisitorsXMLList();
         const auto setFlag = [&](int row, const QString &value) {
-            QDomElement entry = online->at(row);
-            QDomElement flag = entry.firstChildElement(QStringLiteral("newMsgArrived"));
-            flag.firstChild().setNodeValue(value);
+            XmlEntry entry = online->at(row);
+            entry.setChildText(u"newMsgArrived", value);
             online->entryChanged(entry);
         };
 
@@ -425,8 +409,8 @@ private slots:
 
         applyUsersReply(QStringLiteral("<Online><User ID=\"4\">D</User></Online>"));
         QCOMPARE(counts->onlineCount(), 1);
-        QDomElement entry = app->onlineVisitorsXMLList()->at(0);
-        entry.firstChildElement(QStringLiteral("newMsgArrived")).firstChild().setNodeValue("true");
+        XmlEntry entry = app->onlineVisitorsXMLList()->at(0);
+        entry.setChildText(u"newMsgArrived", QStringLiteral("true"));
         countsSpy.clear();
         app->onlineVisitorsXMLList()->entryChanged(entry);
         QCOMPARE(countsSpy.size(), 1);

@@ -10,13 +10,13 @@
 #include "SessionsView.h"
 #include "TestEnv.h"
 
+#include "support/ReplyEntries.h"
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDir>
-#include <QDomDocument>
 #include <QMutex>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -217,10 +217,11 @@ private slots:
         if (dark) {
             ConvoloManager::getInstance()->setOperatorId(5);
             app->setAgentStatusABIcon(app->onlinePicture());
-            QDomDocument users;
-            QVERIFY(users.setContent(QStringLiteral(
+            const XmlEntry users = ReplyEntries::read(
                 "<Users><Pending><User ID=\"7\">Ann</User><User ID=\"8\">Cy</User></Pending>"
-                "<Online><User ID=\"9\">Bo</User></Online></Users>")));
+                "<Online><User ID=\"9\">Bo</User></Online></Users>",
+                2);
+            QVERIFY(!users.isNull());
             HttpRespHandlers().usersResultHandler(users);
             app->screenStack()->replace(new DashboardView);
             QTest::qWait(600);

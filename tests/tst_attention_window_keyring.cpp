@@ -3,6 +3,7 @@
 // chat with two touches after it was written on the settings screen.
 
 #include "SignInHarness.h"
+#include "support/ReplyEntries.h"
 
 #include "ChatView.h"
 #include "DashboardView.h"
@@ -148,11 +149,8 @@ private slots:
         // A chat in progress, opened; its first poll answered so the please-wait panel goes.
         s.run.server.setDefaultReply(kChat,
                                      RecordingServer::Reply::xml("<Chat User=\"9\" ID=\"0\"/>"));
-        HttpRespHandlers().usersResultHandler([] {
-            QDomDocument doc;
-            doc.setContent(usersReply({}, "<User ID=\"9\">Bo</User>", {}));
-            return doc;
-        }());
+        HttpRespHandlers().usersResultHandler(
+            ReplyEntries::read(usersReply({}, "<User ID=\"9\">Bo</User>", {}), 2));
         s.app->screenStack()->push(
             new ChatView,
             QVariantMap{{QStringLiteral("selectedUser"),

@@ -12,8 +12,8 @@ class TestChatPolling : public QObject {
     Q_OBJECT
     ChatsFixture f;
 
-    static int flagChildren(const QDomElement &entry) {
-        return int(SessionEntry::childElements(entry, QStringLiteral("newMsgArrived")).size());
+    static int flagChildren(const XmlEntry &entry) {
+        return int(entry.childTexts(u"newMsgArrived").size());
     }
 
 private slots:

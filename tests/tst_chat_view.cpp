@@ -28,7 +28,7 @@ class TestChatView : public QObject {
     static ScreenStack *screens() { return ChatsFixture::app()->screenStack(); }
 
     // The chat screen over a dashboard, for this entry.
-    ChatView *openChat(const QDomElement &entry) {
+    ChatView *openChat(const XmlEntry &entry) {
         if (screens()->depth() == 0)
             screens()->push(new DashboardView);
         auto *view = new ChatView;
@@ -46,12 +46,8 @@ class TestChatView : public QObject {
             f.server->queueReply(QStringLiteral("chat.php"), reply);
         return openChat(f.onlineEntry(QStringLiteral("12")));
     }
-    // A session entry in a document of its own, in no list and with no timer.
-    QDomElement loneEntry(const QByteArray &xml) {
-        m_docs.append(f.parsed(xml));
-        return m_docs.last().documentElement();
-    }
-    QList<QDomDocument> m_docs;
+    // A session entry of its own, in no list and with no timer.
+    static XmlEntry loneEntry(const QByteArray &xml) { return ReplyEntries::one(xml); }
 
     static CustomCallout *openPanel(const QString &className) {
         for (QObject *o : ChatsFixture::app()->openCallouts()) {
@@ -72,10 +68,7 @@ private slots:
         f.server->setDefaultReply(QStringLiteral("chat.php"),
                                   RecordingServer::Reply::neverAnswer());
     }
-    void cleanup() {
-        m_docs.clear();
-        f.tearDown();
-    }
+    void cleanup() { f.tearDown(); }
 
     void creation_data() {
         QTest::addColumn<QString>("code");

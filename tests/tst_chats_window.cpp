@@ -130,7 +130,7 @@ class TestChatsWindow : public QObject {
             const int index = item->property("index").toInt();
             QQuickItem *label = find(QStringLiteral("rowLabel"), item);
             if (item->property("pooled").toBool() || index < 0 || index >= list->count() ||
-                !label || label->property("text").toString() != XMLList::ownText(list->at(index)))
+                !label || label->property("text").toString() != list->at(index).text())
                 return -1;
             ++shown;
         }

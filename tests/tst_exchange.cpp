@@ -3,10 +3,10 @@
 #include "DBManager.h"
 #include "HttpReqHandler.h"
 #include "RecordingServer.h"
+#include "SessionsViewEntry.h"
 #include "TestEnv.h"
 #include "UserSettings.h"
 #include "Utility.h"
-#include "XmlLookup.h"
 
 #include <QNetworkAccessManager>
 #include <QTcpServer>
@@ -23,7 +23,7 @@ class TestExchange : public QObject {
     struct Outcome {
         int results = 0;
         int faults = 0;
-        QDomDocument document;
+        XmlEntry reply;
         QString fault;
         bool done() const { return results + faults > 0; }
     };
@@ -36,9 +36,9 @@ class TestExchange : public QObject {
         auto outcome = std::make_shared<Outcome>();
         HttpReqHandler().invokeHttpService(
             url, Constants::HTTP_POST, fields,
-            [outcome](const QDomDocument &doc) {
+            [outcome](const XmlEntry &reply) {
                 ++outcome->results;
-                outcome->document = doc;
+                outcome->reply = reply;
             },
             [outcome](const QString &fault) {
                 ++outcome->faults;
@@ -135,7 +135,7 @@ private slots:
         QTest::newRow("int 1234") << QVariant(1234) << "1234";
         QTest::newRow("double 1") << QVariant(1.0) << "1";
         QTest::newRow("double 7 from 007")
-            << QVariant(XmlLookup::number(QStringLiteral("007"))) << "7";
+            << QVariant(SessionEntry::number(QStringLiteral("007"))) << "7";
         QTest::newRow("double million") << QVariant(1e6) << "1000000";
         QTest::newRow("double id") << QVariant(9876543210.0) << "9876543210";
         QTest::newRow("double half") << QVariant(0.5) << "0.5";
@@ -200,7 +200,7 @@ private slots:
     void missingArgumentSendsNothing() {
         QFETCH(int, missing);
         bool called = false;
-        ResultHandler onResult = [&called](const QDomDocument &) { called = true; };
+        ResultHandler onResult = [&called](const XmlEntry &) { called = true; };
         FaultHandler onFault = [&called](const QString &) { called = true; };
         HttpReqHandler().invokeHttpService(
             missing == 0 ? QString() : usersUrl(), missing == 1 ? QString() : Constants::HTTP_POST,
@@ -256,19 +256,15 @@ private slots:
         settle(*outcome);
         QCOMPARE(outcome->fault, QString());
         QCOMPARE(outcome->results, 1);
-        const QDomElement top = outcome->document.documentElement();
+        const XmlEntry &top = outcome->reply;
         QCOMPARE(top.localName(), root);
         if (root.isEmpty()) {
             QVERIFY(top.isNull());
-            QVERIFY(outcome->document.firstChildElement().isNull());
             return;
         }
-        const QDomElement first = top.firstChildElement();
-        QCOMPARE(XmlLookup::text(first), firstChildText);
-        // Nothing but elements and trimmed text is left.
-        for (QDomNode n = top.firstChild(); !n.isNull(); n = n.nextSibling())
-            QVERIFY(n.isElement());
-        QCOMPARE(first.firstChild().nodeValue(), firstChildText);
+        QCOMPARE(top.text(), QString());
+        QCOMPARE(top.children().size(), 1);
+        QCOMPARE(top.children().at(0).text(), firstChildText);
     }
 
     // Replies that reach the fault handler, with a description.
@@ -395,42 +391,39 @@ private slots:
         QFETCH(QString, lookup);
         QFETCH(QString, name);
         QFETCH(QString, expected);
-        QDomDocument doc;
+        XmlEntry root;
         QString error;
-        QVERIFY2(HttpReqHandler::parseReply(xml, &doc, &error), qPrintable(error));
-        const QDomElement root = doc.documentElement();
-        const auto shown = [](const QDomElement &e) {
-            return e.isNull() ? QStringLiteral("<none>") : XmlLookup::text(e);
+        QVERIFY2(HttpReqHandler::parseReply(xml, &root, &error), qPrintable(error));
+        const auto shown = [](const XmlEntry &e) {
+            return e.isNull() ? QStringLiteral("<none>") : e.text();
         };
+        using Match = XmlEntry::Match;
         QString actual;
         if (lookup == QLatin1String("child"))
-            actual = shown(XmlLookup::child(root, name));
+            actual = shown(root.firstChild(name));
         else if (lookup == QLatin1String("childNoNs"))
-            actual = shown(XmlLookup::childNoNs(root, name));
+            actual = shown(root.firstChild(name, Match::NoNamespace));
         else if (lookup == QLatin1String("children"))
-            actual = QString::number(XmlLookup::children(root, name).size());
+            actual = QString::number(root.children(name).size());
         else if (lookup == QLatin1String("childrenNoNs"))
-            actual = QString::number(XmlLookup::childrenNoNs(root, name).size());
+            actual = QString::number(root.children(name, Match::NoNamespace).size());
         else if (lookup == QLatin1String("attribute"))
-            actual = XmlLookup::attribute(root, name);
+            actual = root.attribute(name);
         else
-            actual = XmlLookup::childText(root, name);
+            actual = root.childText(name);
         QCOMPARE(actual, expected);
     }
 
     // Elements the console adds itself (no namespace) are found by both kinds of lookup.
     void addedElementsAreFound() {
-        QDomDocument doc;
+        XmlEntry root;
         QString error;
         QVERIFY(HttpReqHandler::parseReply("<Users xmlns=\"urn:chat\"><User ID=\"1\"/></Users>",
-                                           &doc, &error));
-        QDomElement user = XmlLookup::child(doc.documentElement(), QStringLiteral("User"));
-        QDomElement flag = doc.createElement(QStringLiteral("newMsgArrived"));
-        flag.appendChild(doc.createTextNode(QStringLiteral("true")));
-        user.appendChild(flag);
-        QCOMPARE(XmlLookup::childText(user, QStringLiteral("newMsgArrived")),
-                 QStringLiteral("true"));
-        QCOMPARE(XmlLookup::childTextNoNs(user, QStringLiteral("newMsgArrived")),
+                                           &root, &error));
+        XmlEntry user = root.firstChild(u"User");
+        QVERIFY(user.setChildText(u"newMsgArrived", QStringLiteral("true")));
+        QCOMPARE(user.childText(u"newMsgArrived"), QStringLiteral("true"));
+        QCOMPARE(user.childText(u"newMsgArrived", XmlEntry::Match::NoNamespace),
                  QStringLiteral("true"));
     }
 
@@ -450,7 +443,7 @@ private slots:
     void numbers() {
         QFETCH(QString, text);
         QFETCH(double, expected);
-        QCOMPARE(XmlLookup::number(text), expected);
+        QCOMPARE(SessionEntry::number(text), expected);
     }
 
     void connectionRefused() {
@@ -527,9 +520,7 @@ private slots:
                              RecordingServer::Reply::xml("<slow/>").withDelay(400));
         m_server->queueReply(QStringLiteral("users.php"), RecordingServer::Reply::xml("<fast/>"));
         QStringList order;
-        const auto record = [&order](const QDomDocument &doc) {
-            order.append(doc.documentElement().tagName());
-        };
+        const auto record = [&order](const XmlEntry &reply) { order.append(reply.localName()); };
         const auto ignore = [](const QString &) {};
         HttpReqHandler().invokeHttpService(usersUrl(), Constants::HTTP_POST, {{"N", 1}}, record,
                                            ignore);

@@ -3,6 +3,7 @@
 // the panel on top, or goes back.
 
 #include "SignInHarness.h"
+#include "support/ReplyEntries.h"
 
 #include "AboutUsView.h"
 #include "AgentsView.h"
@@ -107,17 +108,14 @@ namespace {
 // The lists as a users reply and a tracking reply leave them: a chat in progress, one waiting,
 // one transferred, two agents, a visitor on the site.
 void fillLists() {
-    QDomDocument users;
-    users.setContent(QStringLiteral(
+    HttpRespHandlers().usersResultHandler(ReplyEntries::read(
         "<Users><Staff><User ID=\"1\">Lou</User><User ID=\"2\">Max</User></Staff>"
         "<Pending><User ID=\"7\">Ann</User></Pending><Online><User ID=\"9\">Bo</User></Online>"
-        "<Transferred><User ID=\"5\">Di</User></Transferred></Users>"));
-    HttpRespHandlers().usersResultHandler(users);
-    QDomDocument visitors;
-    visitors.setContent(QStringLiteral(
+        "<Transferred><User ID=\"5\">Di</User></Transferred></Users>",
+        2));
+    HttpRespHandlers().visitorsTrackingResultHandler(ReplyEntries::read(
         "<Visitors><Visitor ID=\"3\"><Name>Eve</Name><Active></Active><PageTitle>Prices"
         "</PageTitle><TimeOnPage>20</TimeOnPage><TimeOnSite>60</TimeOnSite></Visitor></Visitors>"));
-    HttpRespHandlers().visitorsTrackingResultHandler(visitors);
 }
 
 void openSessions(ConvoloMobile *app, int tab) {

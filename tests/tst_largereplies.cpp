@@ -4,7 +4,6 @@
 #include "HttpReqHandler.h"
 #include "HttpRespHandlers.h"
 #include "RecordingServer.h"
-#include "ReplyPieces.h"
 #include "ReplyQueue.h"
 #include "ResourceManager.h"
 #include "SessionsViewEntry.h"
@@ -17,7 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// Replies of a busy site through the real requests: a large one is read and prepared off the
+// Replies of a busy site through the real requests: a large one is read and completed off the
 // event thread, and the lists end up as a small one would leave them.
 class TestLargeReplies : public QObject {
     Q_OBJECT
@@ -73,7 +72,7 @@ class TestLargeReplies : public QObject {
                "</Users>\n";
     }
 
-    // A small reply (read at once) and a large one (read by workers, in pieces).
+    // A small reply (read on the event thread) and a large one (read by a worker).
     static void replySizes() {
         QTest::addColumn<int>("count");
         QTest::newRow("small") << 3;
@@ -128,9 +127,8 @@ private slots:
                  QStringLiteral("Trail runners & more"));
     }
 
-    // What the workers prepare for the list where the pieces are read (ids, fingerprints) is
-    // what the event thread would work out itself: the same reply handled again without a
-    // preparer moves, adds, drops and changes no row.
+    // What a worker completes is what the event thread would work out itself: the same reply
+    // handled again without a preparer moves, adds, drops and changes no row.
     void preparedAsTheEventThreadWould_data() { replySizes(); }
     void preparedAsTheEventThreadWould() {
         QFETCH(int, count);
@@ -143,12 +141,12 @@ private slots:
         QSignalSpy removed(list, &XMLList::rowsRemoved);
         QSignalSpy moved(list, &XMLList::rowsMoved);
         QSignalSpy reset(list, &XMLList::modelReset);
-        QDomDocument again;
+        XmlEntry again;
         QString error;
         QVERIFY2(HttpReqHandler::parseReply(body, &again, &error), qPrintable(error));
         HttpRespHandlers().visitorsTrackingResultHandler(again);
         QCOMPARE(list->count(), count);
-        QCOMPARE(list->at(count - 1), again.documentElement().lastChildElement());
+        QCOMPARE(list->at(count - 1), again.children().constLast());
         QCOMPARE(changed.count() + inserted.count() + removed.count() + moved.count() +
                      reset.count(),
                  0);
@@ -193,62 +191,14 @@ private slots:
                   << std::make_shared<QSignalSpy>(list, &XMLList::rowsMoved)
                   << std::make_shared<QSignalSpy>(list, &XMLList::modelReset);
         }
-        QDomDocument again;
+        XmlEntry again;
         QString error;
-        QVERIFY2(HttpReqHandler::parseReply(body, &again, &error), qPrintable(error));
+        QVERIFY2(HttpReqHandler::parseReply(body, &again, &error, 2), qPrintable(error));
         HttpRespHandlers().usersResultHandler(again);
         for (const auto &spy : spies)
             QCOMPARE(spy->count(), 0);
         for (int g = 0; g < 4; ++g)
             QCOMPARE(lists[g]->count(), counts.at(g));
-    }
-
-    // A reply whose pieces failed is read whole and its entries given again, after what the
-    // pieces gave: the lists take the whole read's entries alone, each once.
-    void preparedAfterPiecesThatFailed_data() {
-        QTest::addColumn<bool>("users");
-        QTest::newRow("visitors") << false;
-        QTest::newRow("users") << true;
-    }
-    void preparedAfterPiecesThatFailed() {
-        QFETCH(bool, users);
-        const QByteArray body = users ? usersOfEveryGroup(30) : visitors(60);
-        const int depth = users ? 2 : 1;
-        QDomDocument pieces;
-        QDomDocument whole;
-        QString error;
-        QVERIFY2(HttpReqHandler::parseReply(body, &pieces, &error), qPrintable(error));
-        QVERIFY2(HttpReqHandler::parseReply(body, &whole, &error), qPrintable(error));
-
-        HttpRespHandlers handlers;
-        const ReplyPreparer prepare =
-            users ? handlers.usersPreparer() : handlers.visitorsTrackingPreparer();
-        int given = 0;
-        ReplyPieces::forEachEntry(
-            pieces, depth,
-            [&](QDomElement &entry, int, const ReplyPieces::EntryText &text) {
-                prepare.eachEntry(entry, given++ / 25, text);
-            },
-            0);
-        QVERIFY(given > 50); // more than two pieces' worth
-        ReplyPieces::forEachEntry(whole, depth, prepare.eachEntry, ReplyPieces::WHOLE);
-        prepare.whole(whole);
-        if (users)
-            handlers.usersResultHandler(whole);
-        else
-            handlers.visitorsTrackingResultHandler(whole);
-
-        const QList<XMLList *> lists =
-            users ? QList<XMLList *>{app()->agentsXMLList(), app()->waitingVisitorsXMLList(),
-                                     app()->onlineVisitorsXMLList(),
-                                     app()->transferredVisitorsXMLList()}
-                  : QList<XMLList *>{app()->visitorsXMLList()};
-        const QList<int> counts = users ? QList<int>{60, 30, 60, 30} : QList<int>{60};
-        for (int g = 0; g < lists.size(); ++g) {
-            QCOMPARE(lists.at(g)->count(), counts.at(g));
-            for (int row = 0; row < lists.at(g)->count(); ++row)
-                QCOMPARE(lists.at(g)->at(row).ownerDocument(), whole);
-        }
     }
 
     // The language changes while a large reply is on its way: its states are in the language
@@ -267,19 +217,15 @@ private slots:
         QVERIFY(chatting != text("VISITOR_TRACKING_STATE_CHATTING"));
     }
 
-    // An agent or a chat a large users poll lists just as the last one did is the entry already
-    // listed, not read again; one that changed or came is read, and one listed twice is read the
-    // time after. A root that changed (a namespace, say) may change what every entry means:
-    // nothing is taken as before.
-    void usersListedAsBeforeAreKept_data() {
+    // A large users poll that changes a few agents and chats tells only their rows, whatever
+    // came, went or is listed twice around them.
+    void usersPollTellsOnlyChangedRows_data() {
         QTest::addColumn<QByteArray>("root");
-        QTest::addColumn<bool>("kept");
-        QTest::newRow("same root") << QByteArray("<Users>") << true;
-        QTest::newRow("root changed") << QByteArray("<Users xmlns:c=\"urn:chat\">") << false;
+        QTest::newRow("same root") << QByteArray("<Users>");
+        QTest::newRow("root changed") << QByteArray("<Users xmlns:c=\"urn:chat\">");
     }
-    void usersListedAsBeforeAreKept() {
+    void usersPollTellsOnlyChangedRows() {
         QFETCH(QByteArray, root);
-        QFETCH(bool, kept);
         const auto reply = [](const QByteArray &rootTag, const QList<QByteArray> &agents,
                               const char *secondChat = "en") {
             QByteArray body = rootTag + "<Staff>";
@@ -300,7 +246,6 @@ private slots:
         for (int id = 1; id <= 1000; ++id)
             agents << agent(id);
         const QByteArray first = reply("<Users>", agents);
-        QVERIFY(first.size() > HttpReqHandler::PIECES_FROM_BYTES);
         XMLList *list = app()->agentsXMLList();
         XMLList *online = app()->onlineVisitorsXMLList();
         // Each poll is handled once the agents list has the count it gives.
@@ -311,8 +256,6 @@ private slots:
         };
         QVERIFY(poll(first, 1000));
         QCOMPARE(list->count(), 1000);
-        const QList<QDomElement> before = list->entries();
-        const QList<QDomElement> chatsBefore = online->entries();
 
         // Agent 10 changed, 20 left, 30 is listed twice, 1001 came; chat 2 changed.
         agents[9] = agent(10, "Away");
@@ -328,32 +271,19 @@ private slots:
         QCOMPARE(list->get(29).value(QStringLiteral("ID")).toString(), QStringLiteral("30"));
         QCOMPARE(list->get(1000).value(QStringLiteral("text")).toString(),
                  QStringLiteral("Agent 1001"));
-        int same = 0;
-        for (const QDomElement &entry : list->entries())
-            same += before.contains(entry) ? 1 : 0;
-        // All but the changed agent and the newcomer, when the root is the same.
-        QCOMPARE(same, kept ? 1001 - 2 : 0);
-        QCOMPARE(list->at(0) == before.at(0), kept);
-        QVERIFY(!before.contains(list->at(9)));
         QCOMPARE(online->count(), 3);
-        QCOMPARE(online->at(0) == chatsBefore.at(0), kept);
-        QVERIFY(!chatsBefore.contains(online->at(1)));
-        QCOMPARE(online->at(2) == chatsBefore.at(2), kept);
         QCOMPARE(online->get(1).value(QStringLiteral("language")).toString(), QStringLiteral("pt"));
-        // The rows kept as they were are not told changed: only agent 10's row is, and chat 2's.
+        // Only agent 10's row is told changed, and chat 2's.
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 9);
         QCOMPARE(chatsChanged.count(), 1);
         QCOMPARE(chatsChanged.at(0).at(0).toModelIndex().row(), 1);
 
-        // The agent listed twice could not be told from its twin: read again, one element each.
-        const QList<QDomElement> second = list->entries();
+        // The agent listed twice stays two entries of its own.
         agents << agent(1002);
         QVERIFY(poll(reply(root, agents), 1002));
-        QVERIFY(!second.contains(list->at(28)) && !second.contains(list->at(29)));
         QVERIFY(list->at(28) != list->at(29));
         QCOMPARE(list->get(29).value(QStringLiteral("ID")).toString(), QStringLiteral("30"));
-        QCOMPARE(list->at(9), second.at(9)); // the root is the same as the poll before's
     }
 
     // A flagged chat keeps its flag through a large users reply, and its row says so.
@@ -363,7 +293,7 @@ private slots:
         Utility::sendUsersRequest();
         XMLList *online = app()->onlineVisitorsXMLList();
         QTRY_COMPARE_WITH_TIMEOUT(online->count(), 2, 10000);
-        QDomElement flagged = online->at(1);
+        XmlEntry flagged = online->at(1);
         QVERIFY(SessionEntry::setNewMsgArrived(flagged, true));
         online->entryChanged(flagged);
         QVERIFY(app()->newMsgArrivedIconVisibilityFlag());
@@ -380,12 +310,11 @@ private slots:
         QCOMPARE(online->get(1).value(QStringLiteral("newMsgArrived")).toString(),
                  QStringLiteral("false"));
         QVERIFY(app()->newMsgArrivedIconVisibilityFlag());
-        // The flagged row took a new element with the same content: nothing to tell.
+        // The flagged row took a new entry with the same content: nothing to tell.
         for (const auto &args : rows)
             QVERIFY(args.at(0).toModelIndex().row() != 2);
 
-        // Listed just as before, the chats are the entries already listed, flags and all.
-        const QList<QDomElement> before = online->entries();
+        // Listed just as before, the chats keep their flags and tell no row.
         const auto pollAgents = [this](const QList<int> &chats, int agents) {
             m_server->queueReply(QStringLiteral("users.php"),
                                  RecordingServer::Reply::xml(users(agents, chats)));
@@ -395,21 +324,19 @@ private slots:
         };
         rows.clear();
         QVERIFY(pollAgents({40, 41, 42}, 5001));
-        QCOMPARE(online->entries(), before);
         QCOMPARE(online->get(2).value(QStringLiteral("newMsgArrived")).toString(),
                  QStringLiteral("true"));
         QCOMPARE(online->get(1).value(QStringLiteral("newMsgArrived")).toString(),
                  QStringLiteral("false"));
         QCOMPARE(rows.count(), 0);
 
-        // Whatever its flag, a chat taken as before starts unflagged like any other: one the
-        // list let go of meanwhile has no flag to carry over.
-        QDomElement letGo = online->at(1);
+        // A chat the list let go of meanwhile has no flag to carry over.
+        XmlEntry letGo = online->at(1);
         QVERIFY(SessionEntry::setNewMsgArrived(letGo, true));
         QVERIFY(online->remove(letGo));
         QVERIFY(pollAgents({40, 41, 42}, 5002));
-        QCOMPARE(online->at(1), letGo);
-        QVERIFY(!SessionEntry::newMsgArrived(letGo));
+        QCOMPARE(online->idAt(1), QStringLiteral("41"));
+        QVERIFY(!SessionEntry::newMsgArrived(online->at(1)));
         QVERIFY(SessionEntry::newMsgArrived(online->at(2)));
     }
 };

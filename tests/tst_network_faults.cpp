@@ -16,7 +16,7 @@
 #include "Utility.h"
 #include "VisitorTrackingManager.h"
 #include "XMLList.h"
-#include "XmlLookup.h"
+#include "support/ReplyEntries.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -88,7 +88,7 @@ private:
     std::unique_ptr<RecordingServer> m_server;
     QNetworkAccessManager *m_manager = nullptr;
     QList<Exchange> m_exchanges;
-    QDomDocument m_held; // the chat the operator holds, as an earlier users reply listed it
+    XmlEntry m_held; // the chat the operator holds, as an earlier users reply listed it
 
     // The event loop's heartbeat: a 10 ms timer and the longest gap between two of its ticks.
     QTimer m_ticker;
@@ -195,9 +195,7 @@ private:
     ChatTimer *heldChatTimer() const {
         return ConvoloMobile::instance()->chatTimersDictionary().value(kChat);
     }
-    QDomElement heldEntry() const {
-        return m_held.documentElement().firstChildElement().firstChildElement();
-    }
+    XmlEntry heldEntry() const { return m_held.children().value(0).children().value(0); }
 
     // Sends one request of a kind that is not a poll.
     void sendOnce(Kind kind) {
@@ -224,9 +222,8 @@ private:
                                                    {QStringLiteral("PMESSAGE"), "Hello"}});
             break;
         case Kind::Accept: {
-            QDomDocument waiting;
-            waiting.setContent(QByteArray("<r><User ID=\"40\">Waiting visitor</User></r>"));
-            Utility::sendUserAcceptRequest(waiting.documentElement().firstChildElement());
+            Utility::sendUserAcceptRequest(
+                ReplyEntries::one("<User ID=\"40\">Waiting visitor</User>"));
             break;
         }
         case Kind::Transfer:
@@ -375,8 +372,7 @@ private:
         ConvoloMobile *app = ConvoloMobile::instance();
         QCOMPARE(app->onlineVisitorsXMLList()->count(), 1);
         QCOMPARE(app->onlineVisitorsXMLList()->at(0), heldEntry());
-        QCOMPARE(XmlLookup::childText(heldEntry(), QStringLiteral("newMsgArrived")),
-                 QStringLiteral("false"));
+        QCOMPARE(heldEntry().childText(u"newMsgArrived"), QStringLiteral("false"));
         QCOMPARE(app->visitorsXMLList()->count(), 0);
         QCOMPARE(heldChatTimer()->messageId(), 1.0); // the next poll asks for the same messages
     }
@@ -402,17 +398,16 @@ private:
             break;
         case Kind::VisitorTracking: {
             QTRY_COMPARE(app->visitorsXMLList()->count(), 1);
-            const QDomElement visitor = app->visitorsXMLList()->at(0);
-            QCOMPARE(XmlLookup::childTextNoNs(visitor, QStringLiteral("FormattedTimeOnPage")),
+            const XmlEntry visitor = app->visitorsXMLList()->at(0);
+            QCOMPARE(visitor.childText(u"FormattedTimeOnPage", XmlEntry::Match::NoNamespace),
                      QStringLiteral("00:01:15"));
             QVERIFY(!visitor.attribute(QStringLiteral("state")).isEmpty());
             break;
         }
         case Kind::ChatPollBackground: {
             QTRY_COMPARE(heldChatTimer()->messageId(), 5.0);
-            const QDomElement held = app->onlineVisitorsXMLList()->at(0);
-            QCOMPARE(XmlLookup::childText(held, QStringLiteral("newMsgArrived")),
-                     QStringLiteral("true"));
+            const XmlEntry held = app->onlineVisitorsXMLList()->at(0);
+            QCOMPARE(held.childText(u"newMsgArrived"), QStringLiteral("true"));
             QVERIFY(app->newMsgArrivedIconVisibilityFlag());
             break;
         }
@@ -469,9 +464,10 @@ private slots:
         ConvoloManager::getInstance()->setOperatorId(7);
 
         // The operator holds chat 31: listed online by an earlier reply, with its own timer.
-        m_held.setContent(QByteArray("<Users><Online><User ID=\"31\" id_service=\"1\">Carla"
-                                     "<language>pt</language><newMsgArrived>false</newMsgArrived>"
-                                     "</User></Online></Users>"));
+        m_held = ReplyEntries::read("<Users><Online><User ID=\"31\" id_service=\"1\">Carla"
+                                    "<language>pt</language><newMsgArrived>false</newMsgArrived>"
+                                    "</User></Online></Users>",
+                                    2);
         app->onlineVisitorsXMLList()->setEntries({heldEntry()});
         auto *timer = new ChatTimer(kPollInterval);
         timer->setChatSessionId(kChat);

@@ -15,10 +15,10 @@
 #include "TestEnv.h"
 #include "XMLList.h"
 
+#include "support/ReplyEntries.h"
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDomDocument>
 #include <QMutex>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -127,7 +127,6 @@ class TestNotificationsDBus : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dataDir;
-    QList<std::shared_ptr<QDomDocument>> m_docs;
 
     ConvoloMobile *startedApp() {
         Platform p;
@@ -142,17 +141,7 @@ class TestNotificationsDBus : public QObject {
         return app;
     }
 
-    QList<QDomElement> entries(const QString &xml) {
-        auto doc = std::make_shared<QDomDocument>();
-        if (!doc->setContent(QStringLiteral("<g>%1</g>").arg(xml)))
-            return {};
-        m_docs.append(doc);
-        QList<QDomElement> out;
-        for (QDomElement e = doc->documentElement().firstChildElement(); !e.isNull();
-             e = e.nextSiblingElement())
-            out.append(e);
-        return out;
-    }
+    static QList<XmlEntry> entries(const QString &xml) { return ReplyEntries::of(xml.toUtf8()); }
 
     XMLList *listFor(const QString &kind) {
         ConvoloMobile *app = ConvoloMobile::instance();
@@ -168,8 +157,8 @@ class TestNotificationsDBus : public QObject {
         if (kind == QLatin1String("message")) {
             listFor(kind)->setEntries(
                 entries("<User ID=\"42\">Ann<newMsgArrived>false</newMsgArrived></User>"));
-            QDomElement entry = listFor(kind)->at(0);
-            entry.firstChildElement("newMsgArrived").firstChild().setNodeValue("true");
+            XmlEntry entry = listFor(kind)->at(0);
+            entry.setChildText(u"newMsgArrived", QStringLiteral("true"));
             listFor(kind)->entryChanged(entry);
         } else {
             listFor(kind)->setEntries(entries("<User ID=\"42\">Ann</User>"));
@@ -185,10 +174,7 @@ private slots:
         TestEnv::resetSingletons();
         DBManager::getInstance()->setDatabaseDirectory(m_dataDir.path());
     }
-    void cleanup() {
-        TestEnv::resetSingletons();
-        m_docs.clear();
-    }
+    void cleanup() { TestEnv::resetSingletons(); }
 
     void noticeOfEachEvent_data() {
         QTest::addColumn<QString>("kind");
@@ -257,8 +243,8 @@ private slots:
         bringEvent("message");
         QTRY_COMPARE(host.standIn->notices().size(), 4);
         const uint messageId = host.standIn->notices().at(3).id;
-        QDomElement entry = app->onlineVisitorsXMLList()->at(0);
-        entry.firstChildElement("newMsgArrived").firstChild().setNodeValue("false");
+        XmlEntry entry = app->onlineVisitorsXMLList()->at(0);
+        entry.setChildText(u"newMsgArrived", QStringLiteral("false"));
         app->onlineVisitorsXMLList()->entryChanged(entry);
         QTRY_VERIFY(host.standIn->closed().contains(messageId));
 
@@ -360,8 +346,7 @@ private slots:
         QCOMPARE(sessions->selectedIndex(), tab);
         if (screen == QLatin1String("ChatView")) {
             QCOMPARE(views.size(), 3);
-            const QDomElement shown =
-                top->viewData().toMap().value("selectedUser").value<QDomElement>();
+            const XmlEntry shown = top->viewData().toMap().value("selectedUser").value<XmlEntry>();
             QCOMPARE(shown, app->onlineVisitorsXMLList()->at(0));
         } else {
             QCOMPARE(views.size(), 2);

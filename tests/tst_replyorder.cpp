@@ -24,8 +24,8 @@ class TestReplyOrder : public QObject {
     void post(const QString &name, const QString &script, ReplyPreparer prepare = {}) {
         HttpReqHandler().invokeHttpService(
             url(script), QStringLiteral("Post"), {},
-            [this, name](const QDomDocument &reply) {
-                m_handled << name + QLatin1Char(':') + reply.documentElement().tagName();
+            [this, name](const XmlEntry &reply) {
+                m_handled << name + QLatin1Char(':') + reply.localName();
                 m_onEventThread << (QThread::currentThread() == thread());
             },
             [this, name](const QString &) {
@@ -69,13 +69,14 @@ private slots:
         m_server->queueReply(QStringLiteral("users.php"),
                              RecordingServer::Reply::xml("<Users/>").withDelay(300));
         const QThread *eventThread = thread();
-        post(QStringLiteral("large"), QStringLiteral("visitors.php"), [&](QDomDocument &) {
-            largePreparedOnEventThread = QThread::currentThread() == eventThread ? 1 : 0;
-            QVERIFY(smallRead.tryAcquire(1, 20000));
-        });
+        post(QStringLiteral("large"), QStringLiteral("visitors.php"),
+             {1, [&](XmlEntry &) {
+                  largePreparedOnEventThread = QThread::currentThread() == eventThread ? 1 : 0;
+                  QVERIFY(smallRead.tryAcquire(1, 20000));
+              }});
         post(QStringLiteral("failed"), QStringLiteral("chat.php"));
         post(QStringLiteral("small"), QStringLiteral("users.php"),
-             [&](QDomDocument &) { smallRead.release(); });
+             {1, [&](XmlEntry &) { smallRead.release(); }});
 
         QTRY_COMPARE_WITH_TIMEOUT(m_handled.size(), 3, 30000);
         QCOMPARE(m_handled, (QStringList{"large:Visitors", "failed:fault", "small:Users"}));
@@ -92,7 +93,7 @@ private slots:
         QStringList seenInside;
         HttpReqHandler().invokeHttpService(
             url(QStringLiteral("users.php")), QStringLiteral("Post"), {},
-            [&](const QDomDocument &) {
+            [&](const XmlEntry &) {
                 m_handled << QStringLiteral("first begins");
                 QTest::qWait(300); // the second reply arrives meanwhile
                 seenInside = m_handled;

@@ -1,49 +1,35 @@
 #include "HttpReqHandler.h"
 
-#include <QDomDocument>
 #include <QTest>
 
-// Reading a reply body into a document: what every handler can rely on, whatever shape the
+// Reading a reply body into entries: what every handler can rely on, whatever shape the
 // server gives its text, and the limits that keep a hostile body from the parser.
 class TestReplyParse : public QObject {
     Q_OBJECT
 
-    // The document as a line: elements with their attributes and children, text in quotes, any
-    // other node by its kind. Nothing beside the root element is expected.
-    static QString dump(const QDomNode &node) {
-        switch (node.nodeType()) {
-        case QDomNode::ElementNode: {
-            const QDomElement e = node.toElement();
-            QString out = e.localName().isEmpty() ? e.tagName() : e.localName();
-            QStringList attributes;
-            const QDomNamedNodeMap map = e.attributes();
-            for (int i = 0; i < map.count(); ++i)
-                attributes << map.item(i).nodeName() + QLatin1Char('=') + map.item(i).nodeValue();
-            attributes.sort();
-            if (!attributes.isEmpty())
-                out += QLatin1Char('(') + attributes.join(QLatin1Char(' ')) + QLatin1Char(')');
-            QStringList children;
-            for (QDomNode c = node.firstChild(); !c.isNull(); c = c.nextSibling())
-                children << dump(c);
-            if (!children.isEmpty())
-                out += QLatin1Char('[') + children.join(QLatin1Char(',')) + QLatin1Char(']');
-            return out;
-        }
-        case QDomNode::TextNode:
-        case QDomNode::CDATASectionNode:
-            return QLatin1Char('"') + node.nodeValue() + QLatin1Char('"');
-        case QDomNode::DocumentNode: {
-            QStringList top;
-            for (QDomNode c = node.firstChild(); !c.isNull(); c = c.nextSibling()) {
-                if (!c.isDocumentType())
-                    top << dump(c);
-            }
-            return top.join(QLatin1Char(' '));
-        }
-        default:
-            return QStringLiteral("?%1").arg(int(node.nodeType()));
-        }
+    // The reply as a line: each element with its attributes, then its own text in quotes and
+    // its children. Read with every element an entry of its own.
+    static QString dump(const XmlEntry &e) {
+        if (e.isNull())
+            return {};
+        QString out = e.localName();
+        QVariantMap fields = e.fields();
+        fields.remove(QStringLiteral("text"));
+        QStringList attributes;
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+            attributes << it.key() + QLatin1Char('=') + it.value().toString();
+        if (!attributes.isEmpty())
+            out += QLatin1Char('(') + attributes.join(QLatin1Char(' ')) + QLatin1Char(')');
+        QStringList inside;
+        if (!e.text().isEmpty())
+            inside << QLatin1Char('"') + e.text() + QLatin1Char('"');
+        for (const XmlEntry &c : e.children())
+            inside << dump(c);
+        if (!inside.isEmpty())
+            out += QLatin1Char('[') + inside.join(QLatin1Char(',')) + QLatin1Char(']');
+        return out;
     }
+    static constexpr int kAllEntries = 16;
 
     static QByteArray nested(int depth, const QByteArray &open = "<a>") {
         QByteArray body;
@@ -65,7 +51,7 @@ private slots:
         QTest::newRow("name after a child")
             << QByteArray(
                    "<r><User ID=\"7\">\n  <language>en</language>\n  Ana García\n</User></r>")
-            << "r[User(ID=7)[language[\"en\"],\"Ana García\"]]";
+            << "r[User(ID=7)[\"Ana García\",language[\"en\"]]]";
         QTest::newRow("tabs and line ends")
             << QByteArray("<r><a>\r\n\t x  y \t\r\n</a></r>") << "r[a[\"x  y\"]]";
         QTest::newRow("no-break spaces")
@@ -88,7 +74,7 @@ private slots:
                           "<!-- z -->")
             << "r[a[\"hi\"]]";
         QTest::newRow("comment inside text")
-            << QByteArray("<r><a> x <!-- c --> y </a></r>") << "r[a[\"x\",\"y\"]]";
+            << QByteArray("<r><a> x <!-- c --> y </a></r>") << "r[a[\"xy\"]]";
         QTest::newRow("cdata") << QByteArray("<r><a><![CDATA[  <b>x</b>  ]]></a></r>")
                                << "r[a[\"<b>x</b>\"]]";
         QTest::newRow("byte order mark")
@@ -108,10 +94,10 @@ private slots:
     void textIsTrimmedAndMarkupDropped() {
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
-        QDomDocument document;
+        XmlEntry root;
         QString error;
-        QVERIFY2(HttpReqHandler::parseReply(body, &document, &error), qPrintable(error));
-        QCOMPARE(dump(document), expected);
+        QVERIFY2(HttpReqHandler::parseReply(body, &root, &error, kAllEntries), qPrintable(error));
+        QCOMPARE(dump(root), expected);
     }
 
     void refused_data() {
@@ -138,25 +124,25 @@ private slots:
     void refused() {
         QFETCH(QByteArray, body);
         QFETCH(QString, expected);
-        QDomDocument document;
+        XmlEntry root;
         QString error;
-        QVERIFY(!HttpReqHandler::parseReply(body, &document, &error));
+        QVERIFY(!HttpReqHandler::parseReply(body, &root, &error));
         QVERIFY2(error.contains(expected), qPrintable(error));
-        QVERIFY(document.documentElement().isNull());
+        QVERIFY(root.isNull());
     }
 
     void deepestAcceptedAndSiblingsNotCounted() {
-        QDomDocument document;
+        XmlEntry root;
         QString error;
-        QVERIFY2(
-            HttpReqHandler::parseReply(nested(HttpReqHandler::MAX_REPLY_DEPTH), &document, &error),
-            qPrintable(error));
+        QVERIFY2(HttpReqHandler::parseReply(nested(HttpReqHandler::MAX_REPLY_DEPTH), &root, &error,
+                                            HttpReqHandler::MAX_REPLY_DEPTH),
+                 qPrintable(error));
         QByteArray wide = "<r>";
         for (int i = 0; i < 1000; ++i)
             wide += "<a><b/></a>";
         wide += "</r>";
-        QVERIFY2(HttpReqHandler::parseReply(wide, &document, &error), qPrintable(error));
-        QCOMPARE(document.documentElement().childNodes().size(), 1000);
+        QVERIFY2(HttpReqHandler::parseReply(wide, &root, &error), qPrintable(error));
+        QCOMPARE(root.children().size(), 1000);
     }
 };
 

@@ -7,10 +7,11 @@
 #include "HttpReqHandler.h"
 #include "MD5.h"
 #include "RecordingServer.h"
+#include "SessionsViewEntry.h"
 #include "TestEnv.h"
 #include "UserSettings.h"
 #include "Utility.h"
-#include "XmlLookup.h"
+#include "support/ReplyEntries.h"
 
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
@@ -39,12 +40,8 @@ private:
 const QString kPassword = QStringLiteral("s3cret pässword");
 
 // A visitor entry and a session entry as the server's replies carry them.
-QDomElement entry(const QString &xml) {
-    static QList<QDomDocument> keep;
-    QDomDocument doc;
-    doc.setContent(xml, true);
-    keep.append(doc);
-    return doc.documentElement();
+XmlEntry entry(const QString &xml) {
+    return ReplyEntries::one(xml.toUtf8());
 }
 } // namespace
 
@@ -165,13 +162,13 @@ private slots:
 
         // The visitor row fills these; the visitor ID is read as a number.
         const auto visitorFields = [](const QString &action) {
-            const QDomElement visitor = entry(QStringLiteral("<Visitor ID=\"007\" Active=\"1\"/>"));
+            const XmlEntry visitor = entry(QStringLiteral("<Visitor ID=\"007\" Active=\"1\"/>"));
             UserSettings *s = ConvoloManager::userSettings();
             return FormFields{
                 {"USERNAME", s->username()},
                 {"PASSWORD", MD5::encrypt(s->password())},
                 {"ACTION", action},
-                {"REQUEST", XmlLookup::number(XmlLookup::attribute(visitor, "ID"))},
+                {"REQUEST", SessionEntry::number(visitor.attribute(u"ID"))},
                 {"RECORD", 0},
                 {"DATETIME", ""},
                 {"ACCOUNT", s->accountName()},

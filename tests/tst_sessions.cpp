@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(kim->label(), QStringLiteral("Kim"));
         QCOMPARE(kim->acceptBtnLabel(), text("BTN_TITLE_ACCEPT_CHAT"));
         kim->select();
-        const QDomElement selected = waiting->selectedUserNode();
+        const XmlEntry selected = waiting->selectedUserNode();
         QCOMPARE(SessionEntry::idText(selected), QStringLiteral("21"));
 
         // A new reply with a newcomer ahead: the selection stays the same entry. Its row is
@@ -213,14 +213,14 @@ private slots:
         Platform platform;
         platform.device = std::make_shared<DensityDevice>(density);
         f.app()->setPlatform(std::move(platform));
-        QDomDocument doc;
-        QVERIFY(doc.setContent(
+        const XmlEntry user = ReplyEntries::one(
             flag == QLatin1String("-")
-                ? QStringLiteral("<User ID=\"12\">Bob</User>")
+                ? QByteArray("<User ID=\"12\">Bob</User>")
                 : QStringLiteral("<User ID=\"12\">Bob<newMsgArrived>%1</newMsgArrived></User>")
-                      .arg(flag)));
+                      .arg(flag)
+                      .toUtf8());
         XMLList list;
-        list.setEntries(QList<QDomElement>{doc.documentElement()});
+        list.setEntries(QList<XmlEntry>{user});
         ListScreen screen(&list);
         OnlineVisitorsListItemRenderer renderer;
         renderer.setListView(&screen);
@@ -273,7 +273,7 @@ private slots:
         f.server->queueReply(QStringLiteral("users.php"),
                              RecordingServer::Reply::xml("<r/>").withDelay(300));
         renderer->acceptBtnClickHandler();
-        const QDomElement selected = list->selectedUserNode();
+        const XmlEntry selected = list->selectedUserNode();
         QCOMPARE(SessionEntry::idText(selected), id);
         QVERIFY(renderer->busyIndicatorVisible());
         QVERIFY(!renderer->acceptBtnVisible());
@@ -379,8 +379,8 @@ private slots:
         QVERIFY(panel);
         QVERIFY(!panel->busyIndicatorVisible());
         QStringList labels;
-        for (const QDomElement &agent : panel->agents()->entries())
-            labels << panel->agentLabel(SessionEntry::idText(agent), XMLList::ownText(agent));
+        for (const XmlEntry &agent : panel->agents()->entries())
+            labels << panel->agentLabel(SessionEntry::idText(agent), agent.text());
         QCOMPARE(labels, (QStringList{"", "Joe", "Sue"}));
 
         // The first agent other than the operator is chosen already.

@@ -17,7 +17,7 @@
 #include "VisitorTrackingManager.h"
 #include "VisitorsView.h"
 
-#include <QDomDocument>
+#include "support/ReplyEntries.h"
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -380,11 +380,10 @@ private slots:
         // The visitors screen beneath, to see its rows take the language at their next filling.
         app->screenStack()->push(new VisitorsView);
         const auto trackingReply = [](const QString &active) {
-            QDomDocument doc;
-            doc.setContent(QStringLiteral("<Visitors><Visitor ID=\"1\" Active=\"%1\"/></Visitors>")
-                               .arg(active)
-                               .toUtf8());
-            HttpRespHandlers().visitorsTrackingResultHandler(doc);
+            HttpRespHandlers().visitorsTrackingResultHandler(ReplyEntries::read(
+                QStringLiteral("<Visitors><Visitor ID=\"1\" Active=\"%1\"/></Visitors>")
+                    .arg(active)
+                    .toUtf8()));
         };
         trackingReply("");
         app->screenStack()->push(new SettingsView);

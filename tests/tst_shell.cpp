@@ -15,7 +15,7 @@
 #include "UserSettings.h"
 #include "Utility.h"
 
-#include <QDomDocument>
+#include "support/ReplyEntries.h"
 #include <QFile>
 #include <QRegularExpression>
 #include <QSysInfo>
@@ -137,7 +137,6 @@ class TestShell : public QObject {
 
     QTemporaryDir m_dataDir;
     QStringList m_log;
-    QList<std::shared_ptr<QDomDocument>> m_docs;
 
     // The desktop platform with the phone-only parts replaced by fakes; the monitor and (unless
     // given) the device facts are the real ones.
@@ -172,25 +171,16 @@ class TestShell : public QObject {
         store->sync();
     }
 
-    QList<QDomElement> onlineEntries(const QStringList &flags) {
-        auto doc = std::make_shared<QDomDocument>();
-        m_docs.append(doc);
-        QDomElement online = doc->createElement(QStringLiteral("Online"));
-        doc->appendChild(online);
-        QList<QDomElement> entries;
+    static QList<XmlEntry> onlineEntries(const QStringList &flags) {
+        QByteArray xml;
         int id = 100;
         for (const QString &flag : flags) {
-            QDomElement user = doc->createElement(QStringLiteral("User"));
-            user.setAttribute(QStringLiteral("ID"), QString::number(id++));
-            if (!flag.isNull()) {
-                QDomElement child = doc->createElement(QStringLiteral("newMsgArrived"));
-                child.appendChild(doc->createTextNode(flag));
-                user.appendChild(child);
-            }
-            online.appendChild(user);
-            entries.append(user);
+            xml += "<User ID=\"" + QByteArray::number(id++) + "\">";
+            if (!flag.isNull())
+                xml += "<newMsgArrived>" + flag.toHtmlEscaped().toUtf8() + "</newMsgArrived>";
+            xml += "</User>";
         }
-        return entries;
+        return ReplyEntries::of(xml);
     }
 
 private slots:
@@ -407,25 +397,16 @@ private slots:
         online->setEntries(onlineEntries(flags));
         QCOMPARE(app->newMsgArrivedIconVisibilityFlag(), before);
 
-        QDomElement entry = online->at(row);
+        XmlEntry entry = online->at(row);
         if (change == QLatin1String("<clear>")) {
             online->clear();
         } else if (change == QLatin1String("<replace>")) {
             online->setEntries(onlineEntries({QStringLiteral("false"), QString()}));
         } else {
-            QDomElement flag = entry.firstChildElement(QStringLiteral("newMsgArrived"));
-            if (change == QLatin1String("<remove>")) {
-                entry.removeChild(flag);
-            } else {
-                if (flag.isNull())
-                    flag = entry
-                               .appendChild(entry.ownerDocument().createElement(
-                                   QStringLiteral("newMsgArrived")))
-                               .toElement();
-                while (flag.hasChildNodes())
-                    flag.removeChild(flag.firstChild());
-                flag.appendChild(entry.ownerDocument().createTextNode(change));
-            }
+            if (change == QLatin1String("<remove>"))
+                entry.set({{false, u"newMsgArrived", {}, XmlEntry::Match::AnyNamespace, true}});
+            else
+                entry.setChildText(u"newMsgArrived", change, XmlEntry::Match::AnyNamespace);
             online->entryChanged(entry);
         }
         QCOMPARE(app->newMsgArrivedIconVisibilityFlag(), after);

@@ -325,7 +325,7 @@ private slots:
     void entriesKeepTheirText() {
         f.usersReply(QByteArray("<Users><Online><User ID=\"12\">&lt;img src=x&gt; Bob"
                                 "<language>ru</language></User></Online></Users>"));
-        QCOMPARE(XMLList::ownText(f.onlineEntry("12")), QStringLiteral("<img src=x> Bob"));
+        QCOMPARE(f.onlineEntry("12").text(), QStringLiteral("<img src=x> Bob"));
         QCOMPARE(f.online()->get(0).value("language").toString(), QStringLiteral("ru"));
         QCOMPARE(f.online()->get(0).value("newMsgArrived").toString(), QStringLiteral("false"));
     }
@@ -341,8 +341,8 @@ private slots:
         SessionEntry::setNewMsgArrived(f.online()->at(1), true);
         QCOMPARE(SessionEntry::flagsOf(f.online()), (QList<bool>{false, true}));
 
-        QDomElement first = f.online()->at(0);
-        first.firstChildElement(QStringLiteral("newMsgArrived")).firstChild().setNodeValue("true");
+        XmlEntry first = f.online()->at(0);
+        first.set({{false, u"newMsgArrived", QStringLiteral("true")}});
         f.online()->entryChanged(first);
         QCOMPARE(SessionEntry::flagsOf(waiting), QList<bool>{false});
         QCOMPARE(SessionEntry::flagsOf(f.online()), (QList<bool>{true, true}));
@@ -389,14 +389,12 @@ private slots:
         QFETCH(bool, flagged);
         QFETCH(int, markersAfterRaising);
 
-        QDomDocument doc;
-        QVERIFY(doc.setContent(entry, true));
-        const QDomElement user = doc.documentElement();
+        const XmlEntry user = ReplyEntries::one(entry);
+        QVERIFY(!user.isNull());
         QCOMPARE(SessionEntry::newMsgArrived(user), flagged);
         QCOMPARE(SessionEntry::setNewMsgArrived(user, true), !flagged);
         QVERIFY(SessionEntry::newMsgArrived(user));
-        QCOMPARE(user.elementsByTagName(QStringLiteral("newMsgArrived")).size(),
-                 markersAfterRaising);
+        QCOMPARE(user.childTexts(u"newMsgArrived").size(), markersAfterRaising);
     }
 };
 

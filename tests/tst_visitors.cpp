@@ -19,7 +19,7 @@
 #include "VisitorsView.h"
 #include "XMLList.h"
 
-#include <QDomDocument>
+#include "support/ReplyEntries.h"
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -66,10 +66,9 @@ class TestVisitors : public QObject {
 
     // Hands a reply body to the tracking handler as the exchange would.
     static void trackingReply(const QString &body) {
-        QDomDocument doc;
-        if (!body.trimmed().isEmpty())
-            QVERIFY2(doc.setContent(body.toUtf8(), true), qPrintable(body));
-        HttpRespHandlers().visitorsTrackingResultHandler(doc);
+        const XmlEntry reply = ReplyEntries::read(body.toUtf8());
+        QVERIFY2(body.trimmed().isEmpty() || !reply.isNull(), qPrintable(body));
+        HttpRespHandlers().visitorsTrackingResultHandler(reply);
     }
 
     static QString visitorXml(const QString &id, const QString &page, const QString &site,
@@ -151,14 +150,14 @@ private slots:
         trackingReply(
             QStringLiteral("<Visitors><Visitor ID=\"7\"%1/></Visitors>").arg(activeAttribute));
         QCOMPARE(visitors()->count(), 1);
-        const QDomElement entry = visitors()->at(0);
-        QCOMPARE(entry.hasAttribute("state"), !key.isEmpty());
+        const XmlEntry entry = visitors()->at(0);
+        QCOMPARE(entry.hasAttribute(u"state"), !key.isEmpty());
         if (!key.isEmpty())
-            QCOMPARE(entry.attribute("state"), stateText(key.toLatin1().constData()));
+            QCOMPARE(entry.attribute(u"state"), stateText(key.toLatin1().constData()));
 
         VisitorsListItemRenderer row;
         row.setData(entry);
-        QCOMPARE(row.activityLabel(), key.isEmpty() ? QString() : entry.attribute("state"));
+        QCOMPARE(row.activityLabel(), key.isEmpty() ? QString() : entry.attribute(u"state"));
     }
 
     void clockTexts_data() {
@@ -193,9 +192,9 @@ private slots:
             QStringLiteral("<Visitors><Visitor ID=\"1\">%1<TimeOnSite>59</TimeOnSite></Visitor>"
                            "</Visitors>")
                 .arg(child));
-        const QDomElement entry = visitors()->at(0);
-        QCOMPARE(entry.firstChildElement("FormattedTimeOnPage").text(), clock);
-        QCOMPARE(entry.firstChildElement("FormattedTimeOnSite").text(), QString("00:00:59"));
+        const XmlEntry entry = visitors()->at(0);
+        QCOMPARE(entry.childText(u"FormattedTimeOnPage"), clock);
+        QCOMPARE(entry.childText(u"FormattedTimeOnSite"), QString("00:00:59"));
 
         // The row works the times out itself, page time first.
         VisitorsListItemRenderer row;
@@ -206,10 +205,10 @@ private slots:
     void formattedChildReplacedNotDoubled() {
         trackingReply("<Visitors><Visitor ID=\"1\"><TimeOnPage>75</TimeOnPage>"
                       "<FormattedTimeOnPage>old</FormattedTimeOnPage></Visitor></Visitors>");
-        const QDomElement entry = visitors()->at(0);
-        QCOMPARE(entry.elementsByTagName("FormattedTimeOnPage").size(), 1);
-        QCOMPARE(entry.firstChildElement("FormattedTimeOnPage").text(), QString("00:01:15"));
-        QCOMPARE(entry.firstChildElement("FormattedTimeOnSite").text(), QString("00:00:00"));
+        const XmlEntry entry = visitors()->at(0);
+        QCOMPARE(entry.childTexts(u"FormattedTimeOnPage").size(), 1);
+        QCOMPARE(entry.childText(u"FormattedTimeOnPage"), QString("00:01:15"));
+        QCOMPARE(entry.childText(u"FormattedTimeOnSite"), QString("00:00:00"));
     }
 
     void rowFilling() {
@@ -300,8 +299,8 @@ private slots:
         trackingReply(manyVisitors(3));
         trackingReply(body);
         QStringList got;
-        for (const QDomElement &e : visitors()->entries())
-            got << e.attribute("ID");
+        for (const XmlEntry &e : visitors()->entries())
+            got << e.attribute(u"ID");
         QCOMPARE(got, ids);
     }
 
@@ -318,8 +317,7 @@ private slots:
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 119);
         QCOMPARE(changed.at(0).at(1).toModelIndex().row(), 119);
-        QCOMPARE(visitors()->at(119).firstChildElement("FormattedTimeOnPage").text(),
-                 QString("00:16:39"));
+        QCOMPARE(visitors()->at(119).childText(u"FormattedTimeOnPage"), QString("00:16:39"));
 
         // A visitor who leaves takes only its own row.
         changed.clear();
@@ -342,8 +340,8 @@ private slots:
         QVERIFY(view.selectedVisitorNode().isNull());
         QCOMPARE(view.selectedRow(), -1);
         view.visitorsListChangeHandler(1);
-        const QDomElement chosen = view.selectedVisitorNode();
-        QCOMPARE(chosen.attribute("ID"), QString("12"));
+        const XmlEntry chosen = view.selectedVisitorNode();
+        QCOMPARE(chosen.attribute(u"ID"), QString("12"));
         // The row is told again only when it moves: every row's colour follows it.
         QSignalSpy rowTold(&view, &VisitorsView::selectedRowChanged);
         trackingReply("<Visitors>" + visitorXml("11", "2", "2") + visitorXml("12", "2", "2") +
@@ -371,7 +369,7 @@ private slots:
                                   RecordingServer::Reply::xml(manyVisitors(3).toUtf8()));
         VisitorTrackingManager::getInstance()->startVisitorTracking();
         QTRY_COMPARE(visitors()->count(), 3);
-        QCOMPARE(visitors()->at(2).attribute("state"), QString("Browsing"));
+        QCOMPARE(visitors()->at(2).attribute(u"state"), QString("Browsing"));
         QCOMPARE(m_server->lastRequest("visitors.php").field("LANGUAGE"), QString("en"));
 
         // The state texts are looked up with each reply: a new language shows in the next one.
@@ -381,8 +379,8 @@ private slots:
                                                         "<Visitor ID=\"4\" Active=\"\"/></r>"));
         VisitorTrackingManager::getInstance()->visitorTrackingTimer()->restartTimer();
         QTRY_COMPARE(visitors()->count(), 2);
-        QCOMPARE(visitors()->at(0).attribute("state"), QString("Chateando"));
-        QCOMPARE(visitors()->at(1).attribute("state"), QString("Navegando"));
+        QCOMPARE(visitors()->at(0).attribute(u"state"), QString("Chateando"));
+        QCOMPARE(visitors()->at(1).attribute(u"state"), QString("Navegando"));
         VisitorTrackingManager::getInstance()->stopVisitorTracking();
         ConvoloMobile::instance()->resManager()->setLocale("en_US");
     }
@@ -616,7 +614,7 @@ private slots:
         m_server->setDefaultReply(
             "visitors.php", RecordingServer::Reply::xml((reordered + "</Visitors>").toUtf8()));
         tracking->restartTimer();
-        QTRY_COMPARE(visitors()->at(0).attribute("ID"), QString("300"));
+        QTRY_COMPARE(visitors()->at(0).attribute(u"ID"), QString("300"));
         tracking->stopTimer();
         m_server->reset();
         // What the third row shows once the new list is drawn is what its buttons act on.

@@ -1,7 +1,7 @@
 #include "XMLList.h"
+#include "support/ReplyEntries.h"
 
 #include <QAbstractItemModelTester>
-#include <QDomDocument>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -9,33 +9,25 @@
 class TestXmlList : public QObject {
     Q_OBJECT
 
-    // Entries from "id:text" pairs, in a document of their own (as a new reply would be).
-    QList<QDomElement> entries(const QStringList &items) {
-        auto doc = std::make_shared<QDomDocument>();
-        m_docs.append(doc);
-        QDomElement root = doc->createElement(QStringLiteral("Users"));
-        doc->appendChild(root);
-        QList<QDomElement> list;
+    // Entries from "id:text" pairs, read as a new reply's would be.
+    static QList<XmlEntry> entries(const QStringList &items) {
+        QByteArray xml;
         for (const QString &item : items) {
             const auto parts = item.split(QLatin1Char(':'));
-            QDomElement e = doc->createElement(QStringLiteral("User"));
-            e.setAttribute(QStringLiteral("ID"), parts.at(0));
-            e.appendChild(doc->createTextNode(parts.value(1, parts.at(0))));
-            root.appendChild(e);
-            list.append(e);
+            xml += "<User ID=\"" + parts.at(0).toUtf8() + "\">" +
+                   parts.value(1, parts.at(0)).toUtf8() + "</User>";
         }
-        return list;
+        return ReplyEntries::of(xml);
     }
     static QStringList ids(const XMLList &list) {
         QStringList out;
-        for (const QDomElement &e : list.entries())
-            out << e.attribute(QStringLiteral("ID"));
+        for (const XmlEntry &e : list.entries())
+            out << e.attribute(u"ID");
         return out;
     }
     static int revisionOf(const XMLList &list, int row) {
         return list.data(list.index(row), XMLList::RevisionRole).toInt();
     }
-    QList<std::shared_ptr<QDomDocument>> m_docs;
 
 private slots:
     void replaceKeepsRowsAndReportsChanges_data() {
@@ -82,7 +74,7 @@ private slots:
         QSignalSpy rem(&list, &QAbstractItemModel::rowsRemoved);
         QSignalSpy chg(&list, &QAbstractItemModel::dataChanged);
         QSignalSpy rst(&list, &QAbstractItemModel::modelReset);
-        const QList<QDomElement> next = entries(after);
+        const QList<XmlEntry> next = entries(after);
         list.setEntries(next);
 
         int insertedRows = 0, removedRows = 0;
@@ -192,30 +184,13 @@ private slots:
             QSignalSpy ins(&list, &QAbstractItemModel::rowsInserted);
             QSignalSpy rem(&list, &QAbstractItemModel::rowsRemoved);
             QSignalSpy chg(&list, &QAbstractItemModel::dataChanged);
-            const QList<QDomElement> next = entries(order);
+            const QList<XmlEntry> next = entries(order);
             list.setEntries(next);
             QCOMPARE(list.entries(), next);
             QVERIFY(ins.isEmpty());
             QVERIFY(rem.isEmpty());
             QVERIFY(chg.isEmpty());
         }
-    }
-
-    // Entries prepared elsewhere are listed exactly as the same entries given directly.
-    void preparedEntriesListAlike() {
-        XMLList direct;
-        XMLList prepared;
-        direct.setEntries(entries({"1:a", "2:b", "3:c"}));
-        prepared.setEntries(XMLList::prepare(entries({"1:a", "2:b", "3:c"})));
-        const QList<QDomElement> next = entries({"2:b", "3:C", "4:d"});
-        QSignalSpy directRows(&direct, &QAbstractItemModel::dataChanged);
-        QSignalSpy preparedRows(&prepared, &QAbstractItemModel::dataChanged);
-        direct.setEntries(next);
-        prepared.setEntries(XMLList::prepare(next));
-        QCOMPARE(prepared.entries(), direct.entries());
-        QCOMPARE(preparedRows.size(), 1);
-        QCOMPARE(directRows.size(), 1);
-        QCOMPARE(preparedRows.first().at(0).toModelIndex().row(), 1);
     }
 
     // A row changed in place and announced is compared as it is now, not as it was listed.
@@ -229,18 +204,21 @@ private slots:
         QFETCH(QString, nextText);
         QFETCH(bool, told);
         XMLList list;
-        const QList<QDomElement> first = entries({"1:a", "2:b"});
+        const QList<XmlEntry> first = entries({"1:a", "2:b"});
         list.setEntries(first);
-        QDomElement second = first.at(1);
-        second.firstChild().setNodeValue(QStringLiteral("B"));
+        XmlEntry second = first.at(1);
+        second.set({{false, u"Label", QStringLiteral("B")}});
         list.entryChanged(second);
         QSignalSpy rows(&list, &QAbstractItemModel::dataChanged);
-        list.setEntries(entries({"1:a", "2:" + nextText}));
+        QList<XmlEntry> next = entries({"1:a", "2:b"});
+        next[1].set({{false, u"Label", nextText}});
+        list.setEntries(next);
         QCOMPARE(!rows.isEmpty(), told);
     }
 
-    // Fingerprints follow what a row shows: attribute order does not count, anything else does.
-    void fingerprints_data() {
+    // Entries compare by what a row can show: attribute order, and how a text was written,
+    // do not count; anything else does.
+    void sameContent_data() {
         QTest::addColumn<QByteArray>("a");
         QTest::addColumn<QByteArray>("b");
         QTest::addColumn<bool>("same");
@@ -257,22 +235,16 @@ private slots:
         QTest::newRow("text moved to a child")
             << QByteArray("<v><a/>x</v>") << QByteArray("<v><a>x</a></v>") << false;
         QTest::newRow("cdata or text")
-            << QByteArray("<v><![CDATA[x]]></v>") << QByteArray("<v>x</v>") << false;
-        QTest::newRow("namespace")
-            << QByteArray("<v xmlns='urn:a'/>") << QByteArray("<v xmlns='urn:b'/>") << false;
+            << QByteArray("<v><![CDATA[x]]></v>") << QByteArray("<v>x</v>") << true;
+        QTest::newRow("namespace or none")
+            << QByteArray("<v xmlns='urn:a'/>") << QByteArray("<v/>") << false;
         QTest::newRow("name") << QByteArray("<v/>") << QByteArray("<w/>") << false;
     }
-    void fingerprints() {
+    void sameContent() {
         QFETCH(QByteArray, a);
         QFETCH(QByteArray, b);
         QFETCH(bool, same);
-        QDomDocument da;
-        QDomDocument db;
-        QVERIFY(bool(da.setContent(a, true)));
-        QVERIFY(bool(db.setContent(b, true)));
-        QCOMPARE(XMLList::fingerprint(da.documentElement()) ==
-                     XMLList::fingerprint(db.documentElement()),
-                 same);
+        QCOMPARE(ReplyEntries::one(a).sameContent(ReplyEntries::one(b)), same);
     }
 
     void inPlaceChangeIsAnnounced() {
@@ -283,7 +255,7 @@ private slots:
         const int second = revisionOf(list, 1);
         QSignalSpy changed(&list, &XMLList::listChanged);
         QSignalSpy rows(&list, &QAbstractItemModel::dataChanged);
-        QDomElement secondEntry = items.at(1);
+        XmlEntry secondEntry = items.at(1);
         secondEntry.setAttribute(QStringLiteral("state"), QStringLiteral("Chatting"));
         list.entryChanged(secondEntry);
         QCOMPARE(changed.size(), 1);
@@ -294,13 +266,12 @@ private slots:
         QVERIFY(revisionOf(list, 1) != second);
     }
 
+    // Each run of text is trimmed by itself; a child's text is the child's.
     void ownTextIgnoresChildText() {
-        QDomDocument doc;
-        QVERIFY(bool(doc.setContent(
-            QByteArrayLiteral("<User ID='5'>  Ann <language>es</language> Lee  </User>"))));
-        const QDomElement e = doc.documentElement();
-        QCOMPARE(XMLList::ownText(e), QStringLiteral("Ann  Lee"));
-        const QVariantMap fields = XMLList::fieldsOf(e);
+        const XmlEntry e =
+            ReplyEntries::one("<User ID='5'>  Ann <language>es</language> Lee  </User>");
+        QCOMPARE(e.text(), QStringLiteral("AnnLee"));
+        const QVariantMap fields = e.fields();
         QCOMPARE(fields.value(QStringLiteral("language")).toString(), QStringLiteral("es"));
         QCOMPARE(fields.value(QStringLiteral("ID")).toString(), QStringLiteral("5"));
     }

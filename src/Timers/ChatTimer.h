@@ -3,7 +3,7 @@
 #include "Constants.h"
 #include "PollTimer.h"
 
-#include <QDomElement>
+#include "XmlEntry.h"
 #include <QPointer>
 
 class ChatView;
@@ -19,8 +19,8 @@ public:
 
     double chatSessionId() const { return m_chatSessionId; }
     void setChatSessionId(double id) { m_chatSessionId = id; }
-    QDomElement userNode() const { return m_userNode; }
-    void setUserNode(const QDomElement &node) { m_userNode = node; }
+    XmlEntry userNode() const { return m_userNode; }
+    void setUserNode(const XmlEntry &node) { m_userNode = node; }
     double messageId() const { return m_messageId; }
     void setMessageId(double id) { m_messageId = id; }
     ChatView *chatView() const;
@@ -35,7 +35,7 @@ protected:
 
 private:
     double m_chatSessionId = 0;
-    QDomElement m_userNode;
+    XmlEntry m_userNode;
     double m_messageId = 1;
     QPointer<QObject> m_chatView;
     bool m_isRequestCompleted = true;

@@ -27,7 +27,7 @@ const QString kWaiting = QStringLiteral("waiting");
 const QString kTransferred = QStringLiteral("transferred");
 const QString kMessage = QStringLiteral("message");
 
-QString idOf(const QDomElement &entry) {
+QString idOf(const XmlEntry &entry) {
     return entry.attribute(QStringLiteral("ID"));
 }
 
@@ -66,13 +66,13 @@ void AlertCenter::start() {
 
     const auto ids = [](const XMLList *list) {
         QSet<QString> set;
-        for (const QDomElement &e : list->entries())
+        for (const XmlEntry &e : list->entries())
             set.insert(idOf(e));
         return set;
     };
     m_waitingIds = ids(m_app->waitingVisitorsXMLList());
     m_transferredIds = ids(m_app->transferredVisitorsXMLList());
-    for (const QDomElement &e : m_app->onlineVisitorsXMLList()->entries())
+    for (const XmlEntry &e : m_app->onlineVisitorsXMLList()->entries())
         m_onlineFlags[idOf(e)] = m_onlineFlags.value(idOf(e)) || SessionEntry::newMsgArrived(e);
 
     connect(m_app->waitingVisitorsXMLList(), &XMLList::listChanged, this, [this] {
@@ -119,10 +119,10 @@ bool AlertCenter::inBackground() const {
 
 void AlertCenter::listChanged(XMLList *list, NoticeKind kind, QSet<QString> &known) {
     QSet<QString> now;
-    QList<QDomElement> newcomers;
-    const QList<QDomElement> &entries = list->entries();
+    QList<XmlEntry> newcomers;
+    const QList<XmlEntry> &entries = list->entries();
     for (int row = 0; row < entries.size(); ++row) {
-        const QDomElement &entry = entries.at(row);
+        const XmlEntry &entry = entries.at(row);
         const QString id = list->idAt(row);
         if (id.isEmpty() || now.contains(id))
             continue;
@@ -139,18 +139,18 @@ void AlertCenter::listChanged(XMLList *list, NoticeKind kind, QSet<QString> &kno
         return;
     if (ConvoloManager::userSettings()->soundAlertOnNewChatRequestFlag())
         queueSound(AlertPlayer::Sound::Ringing);
-    for (const QDomElement &entry : std::as_const(newcomers))
+    for (const XmlEntry &entry : std::as_const(newcomers))
         notify(kind, entry);
 }
 
 void AlertCenter::onlineListChanged() {
     QHash<QString, bool> now;
-    QList<QDomElement> newlyFlagged;
+    QList<XmlEntry> newlyFlagged;
     const XMLList *online = m_app->onlineVisitorsXMLList();
-    const QList<QDomElement> &entries = online->entries();
+    const QList<XmlEntry> &entries = online->entries();
     const QList<bool> flags = SessionEntry::flagsOf(online);
     for (int row = 0; row < entries.size(); ++row) {
-        const QDomElement &entry = entries.at(row);
+        const XmlEntry &entry = entries.at(row);
         const QString id = online->idAt(row);
         if (id.isEmpty())
             continue;
@@ -168,12 +168,12 @@ void AlertCenter::onlineListChanged() {
     if (!signedIn())
         return;
     // A chat whose screen is shown is being read: nothing to announce.
-    newlyFlagged.removeIf([this](const QDomElement &e) { return chatOnScreen(idOf(e)); });
+    newlyFlagged.removeIf([this](const XmlEntry &e) { return chatOnScreen(idOf(e)); });
     if (newlyFlagged.isEmpty())
         return;
     if (ConvoloManager::userSettings()->soundAlertWhenNewChatMsgArrivedFlag())
         queueSound(AlertPlayer::Sound::Beep);
-    for (const QDomElement &entry : std::as_const(newlyFlagged))
+    for (const XmlEntry &entry : std::as_const(newlyFlagged))
         notify(NoticeKind::Message, entry);
 }
 
@@ -209,7 +209,7 @@ void AlertCenter::playQueuedSound() {
         m_player->play(*sound);
 }
 
-void AlertCenter::notify(NoticeKind kind, const QDomElement &entry) {
+void AlertCenter::notify(NoticeKind kind, const XmlEntry &entry) {
     if (!m_notifier || !inBackground())
         return;
     const QString key = noticeKey(kind, idOf(entry));
@@ -231,7 +231,7 @@ void AlertCenter::notify(NoticeKind kind, const QDomElement &entry) {
         title = qtTrId("APP_NOTIFICATION_NEW_MESSAGE");
         break;
     }
-    QString body = XMLList::ownText(entry);
+    QString body = entry.text();
     if (body.isEmpty())
         //% "A visitor"
         body = qtTrId("APP_NOTIFICATION_UNNAMED_VISITOR");
@@ -261,8 +261,8 @@ bool AlertCenter::chatOnScreen(const QString &id) const {
     const double wanted = id.toDouble();
     if (ok)
         return shown == wanted;
-    const QDomElement entry =
-        view->viewData().toMap().value(QStringLiteral("selectedUser")).value<QDomElement>();
+    const XmlEntry entry =
+        view->viewData().toMap().value(QStringLiteral("selectedUser")).value<XmlEntry>();
     return !entry.isNull() && idOf(entry) == id;
 }
 
@@ -326,7 +326,7 @@ void AlertCenter::showSessionsTab(int tab) {
     emit sessionsTabRequested(tab);
 }
 
-void AlertCenter::showChat(const QDomElement &entry) {
+void AlertCenter::showChat(const XmlEntry &entry) {
     showSessionsTab(0);
     m_app->screenStack()->push(
         new ChatView, QVariantMap{{QStringLiteral("selectedUser"), QVariant::fromValue(entry)}});

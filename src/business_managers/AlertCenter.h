@@ -3,7 +3,7 @@
 #include "AlertPlayer.h"
 #include "Notifier.h"
 
-#include <QDomElement>
+#include "XmlEntry.h"
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -57,7 +57,7 @@ signals:
     // A notice asked for the sessions screen on this tab (0 Online, 1 Waiting, 2 Transferred).
     void sessionsTabRequested(int tab);
     // A notice asked for the chat screen of this online entry.
-    void chatRequested(const QDomElement &entry);
+    void chatRequested(const XmlEntry &entry);
 
 private:
     void listChanged(XMLList *list, NoticeKind kind, QSet<QString> &known);
@@ -67,14 +67,14 @@ private:
     void playQueuedSound();
     bool signedIn() const;
     bool inBackground() const;
-    void notify(NoticeKind kind, const QDomElement &entry);
+    void notify(NoticeKind kind, const XmlEntry &entry);
     void withdraw(NoticeKind kind, const QString &id);
     void withdrawAll();
     // Whether the chat screen of this chat session id is the screen shown.
     bool chatOnScreen(const QString &id) const;
     void raiseWindow();
     void showSessionsTab(int tab);
-    void showChat(const QDomElement &entry);
+    void showChat(const XmlEntry &entry);
     void refreshOnReturn();
 
     ConvoloMobile *m_app;

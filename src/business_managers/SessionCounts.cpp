@@ -6,7 +6,7 @@
 #include "SessionsViewEntry.h"
 #include "XMLList.h"
 
-#include <QDomElement>
+#include "XmlEntry.h"
 
 namespace {
 int flaggedEntries(const XMLList *list) {

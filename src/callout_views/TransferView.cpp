@@ -69,7 +69,7 @@ void TransferView::okBtnClickHandler() {
         sessions ? qobject_cast<OnlineVisitorsView *>(sessions->selectedTabActiveView()) : nullptr;
     if (!online || online->selectedUserNode().isNull())
         return;
-    const QDomElement chat = online->selectedUserNode();
+    const XmlEntry chat = online->selectedUserNode();
     UserSettings *settings = ConvoloManager::userSettings();
     Utility::sendUserTransferRequest(
         {

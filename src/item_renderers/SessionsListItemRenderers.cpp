@@ -13,7 +13,7 @@
 #include "Utility.h"
 #include "XMLList.h"
 
-#include <QDomElement>
+#include "XmlEntry.h"
 #include <QPointer>
 #include <QVariant>
 
@@ -76,34 +76,19 @@ void SessionsListItemRenderer::readEntry() {
         return;
     m_readList = list;
     m_readRevision = list->revisionAt(m_row);
-    const QDomElement entry = list->at(m_row);
+    const XmlEntry entry = list->at(m_row);
     entryRead(SessionEntry::idText(entry));
-    // One walk over the children: the entry's own text, and the first newMsgArrived child
-    // (named as the list's fields name children), which an attribute of that name overrides.
+    // The first newMsgArrived child, which an attribute of that name overrides (as the list's
+    // fields name them).
     const QString flagName = QStringLiteral("newMsgArrived");
-    QString text;
-    QString flag;
-    bool flagFound = false;
-    for (QDomNode n = entry.firstChild(); !n.isNull(); n = n.nextSibling()) {
-        if (n.isText() || n.isCDATASection()) {
-            text += n.toCharacterData().data();
-        } else if (!flagFound && n.isElement()) {
-            const QDomElement child = n.toElement();
-            const QString name = child.localName().isEmpty() ? child.tagName() : child.localName();
-            if (name == flagName) {
-                flag = XMLList::ownText(child);
-                flagFound = true;
-            }
-        }
-    }
-    if (entry.hasAttribute(flagName))
-        flag = entry.attribute(flagName);
-    text = text.trimmed();
+    const QString text = entry.text();
+    const QString flag =
+        entry.hasAttribute(flagName) ? entry.attribute(flagName) : entry.childText(flagName);
     if (text != m_label) {
         m_label = text;
         emit labelChanged();
     }
-    const bool arrived = flag == QLatin1String("true");
+    const bool arrived = flag.trimmed() == QLatin1String("true");
     if (arrived != m_newMsgArrived) {
         m_newMsgArrived = arrived;
         emit newMsgArrivedChanged();
@@ -162,7 +147,7 @@ void WaitingVisitorsListItemRenderer::acceptBtnClickHandler() {
         return;
     if (!list || list->selectedUserNode().isNull())
         return;
-    const QDomElement entry = list->selectedUserNode();
+    const XmlEntry entry = list->selectedUserNode();
     // The row is busy until the request ends, either way: an accept the server did not take
     // leaves the request waiting, Accept back and the operator told.
     const QPointer<WaitingVisitorsListItemRenderer> self(this);
@@ -171,7 +156,7 @@ void WaitingVisitorsListItemRenderer::acceptBtnClickHandler() {
         if (self && self->m_busy && self->m_busyId == id)
             self->setBusy(false);
     };
-    const QString name = XMLList::ownText(entry);
+    const QString name = entry.text();
     Utility::sendUserAcceptRequest(entry, {ended, [ended, name](const QString &) {
                                                ended();
                                                ActionFaults::tell(ActionFaults::acceptFailed(name));

@@ -1,33 +1,19 @@
 #include "VisitorsEntry.h"
 
+#include "SessionsViewEntry.h"
 #include "Utility.h"
-#include "XMLList.h"
-
-#include <QtMath>
 
 namespace VisitorsEntry {
 
-bool isNamed(const QDomElement &element, const QString &name) {
-    if (element.isNull() || !element.namespaceURI().isEmpty())
-        return false;
-    const QString local = element.localName().isEmpty() ? element.tagName() : element.localName();
-    return local == name;
+bool isNamed(const XmlEntry &element, const QString &name) {
+    return element.isNamed(name, XmlEntry::Match::NoNamespace);
 }
 
-QDomElement child(const QDomElement &entry, const QString &name) {
-    for (QDomElement c = entry.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
-        if (isNamed(c, name))
-            return c;
-    }
-    return {};
+QString childText(const XmlEntry &entry, const QString &name) {
+    return entry.childText(name, XmlEntry::Match::NoNamespace);
 }
 
-QString childText(const QDomElement &entry, const QString &name) {
-    const QDomElement c = child(entry, name);
-    return c.isNull() ? QString() : XMLList::ownText(c);
-}
-
-QString stateKey(const QDomElement &entry) {
+QString stateKey(const XmlEntry &entry) {
     const QString active = QStringLiteral("Active");
     if (!entry.hasAttribute(active))
         return {};
@@ -39,37 +25,19 @@ QString stateKey(const QDomElement &entry) {
         return QStringLiteral("VISITOR_TRACKING_STATE_ATTENDED");
     if (value == QLatin1String("0"))
         return QStringLiteral("VISITOR_TRACKING_STATE_PENDING");
-    bool ok = false;
-    const double number = value.trimmed().toDouble(&ok);
-    if (ok && qIsFinite(number) && number > 0)
+    if (SessionEntry::number(value) > 0)
         return QStringLiteral("VISITOR_TRACKING_STATE_CHATTING");
     if (value.isEmpty())
         return QStringLiteral("VISITOR_TRACKING_STATE_BROWSING");
     return {};
 }
 
-QString clockText(const QDomElement &entry, const QString &name) {
-    return clockTextOf(child(entry, name));
+QString clockText(const XmlEntry &entry, const QString &name) {
+    return clockTextOf(childText(entry, name));
 }
 
-QString clockTextOf(const QDomElement &child) {
-    bool ok = false;
-    double seconds = child.isNull() ? 0 : XMLList::ownText(child).toDouble(&ok);
-    if (!ok || !qIsFinite(seconds))
-        seconds = 0;
-    return Utility::formatClockText(seconds);
-}
-
-void setChildText(QDomElement &entry, const QString &name, const QString &text) {
-    QDomDocument doc = entry.ownerDocument();
-    QDomElement c = child(entry, name);
-    if (c.isNull()) {
-        c = doc.createElement(name);
-        entry.appendChild(c);
-    }
-    while (!c.firstChild().isNull())
-        c.removeChild(c.firstChild());
-    c.appendChild(doc.createTextNode(text));
+QString clockTextOf(const QString &secondsText) {
+    return Utility::formatClockText(SessionEntry::number(secondsText));
 }
 
 } // namespace VisitorsEntry

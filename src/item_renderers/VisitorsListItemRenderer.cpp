@@ -37,7 +37,7 @@ void VisitorsListItemRenderer::refill() {
         return;
     // A row told its new number, or its revision after its number, may already show that very
     // entry: the list gives a new revision to every entry told changed.
-    const QDomElement &entry = m_list->entries().at(m_row);
+    const XmlEntry &entry = m_list->entries().at(m_row);
     const int revision = m_list->revisionAt(m_row);
     if (revision == m_filledRevision && entry == m_entry) {
         setButtonLabels();
@@ -46,46 +46,6 @@ void VisitorsListItemRenderer::refill() {
     m_filledRevision = revision;
     setData(entry);
 }
-
-namespace {
-// The children a row shows.
-struct Fields {
-    QDomElement title;
-    QDomElement onPage;
-    QDomElement onSite;
-};
-
-Fields fieldsOf(const QDomElement &entry) {
-    // One pass over the children; the first of each name without a namespace counts, as
-    // VisitorsEntry::child finds them.
-    static const QString kTitle = QStringLiteral("CurrentPageTitle");
-    static const QString kOnPage = QStringLiteral("TimeOnPage");
-    static const QString kOnSite = QStringLiteral("TimeOnSite");
-    Fields fields;
-    int missing = 3;
-    for (QDomElement c = entry.firstChildElement(); !c.isNull() && missing > 0;
-         c = c.nextSiblingElement()) {
-        if (!c.namespaceURI().isEmpty())
-            continue;
-        QString local = c.localName();
-        if (local.isEmpty())
-            local = c.tagName();
-        QDomElement *slot = nullptr;
-        if (local == kTitle)
-            slot = &fields.title;
-        else if (local == kOnPage)
-            slot = &fields.onPage;
-        else if (local == kOnSite)
-            slot = &fields.onSite;
-        if (slot && slot->isNull()) {
-            *slot = c;
-            --missing;
-        }
-    }
-    return fields;
-}
-
-} // namespace
 
 void VisitorsListItemRenderer::set(QString &label, const QString &text,
                                    void (VisitorsListItemRenderer::*changed)()) {
@@ -104,21 +64,20 @@ void VisitorsListItemRenderer::setButtonLabels() {
         &VisitorsListItemRenderer::sendMessageBtnLabelChanged);
 }
 
-void VisitorsListItemRenderer::setData(const QDomElement &entry) {
+void VisitorsListItemRenderer::setData(const XmlEntry &entry) {
     m_entry = entry;
-    const Fields fields = fieldsOf(entry);
     // The row's own label is the visitor's id: the tracking reply carries no name.
     set(m_caption, entry.attribute(QStringLiteral("ID")),
         &VisitorsListItemRenderer::captionChanged);
     set(m_activityLabel, entry.attribute(QStringLiteral("state")),
         &VisitorsListItemRenderer::activityLabelChanged);
-    set(m_urlLabel, fields.title.isNull() ? QString() : XMLList::ownText(fields.title),
+    set(m_urlLabel, VisitorsEntry::childText(entry, QStringLiteral("CurrentPageTitle")),
         &VisitorsListItemRenderer::urlLabelChanged);
     // Page time first, then site time; worked out from the raw counts, not the copies the
     // tracking reply added.
     set(m_timeOnSiteAndPageLabel,
-        VisitorsEntry::clockTextOf(fields.onPage) + QLatin1Char('/') +
-            VisitorsEntry::clockTextOf(fields.onSite),
+        VisitorsEntry::clockText(entry, QStringLiteral("TimeOnPage")) + QLatin1Char('/') +
+            VisitorsEntry::clockText(entry, QStringLiteral("TimeOnSite")),
         &VisitorsListItemRenderer::timeOnSiteAndPageLabelChanged);
     setButtonLabels();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDomElement>
+#include "XmlEntry.h"
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -42,8 +42,8 @@ public:
     void setRevision(int revision);
 
     // Fills the row from a visitor entry.
-    void setData(const QDomElement &entry);
-    QDomElement data() const { return m_entry; }
+    void setData(const XmlEntry &entry);
+    XmlEntry data() const { return m_entry; }
 
     QString caption() const { return m_caption; }
     QString activityLabel() const { return m_activityLabel; }
@@ -71,7 +71,7 @@ private:
     QPointer<XMLList> m_list;
     int m_row = -1;
     int m_revision = 0;
-    QDomElement m_entry;
+    XmlEntry m_entry;
     int m_filledRevision = -1; // the list's revision of the row m_entry was filled from
     QString m_caption;
     QString m_activityLabel;

@@ -3,7 +3,7 @@
 #include "Constants.h"
 #include "HttpReqHandler.h"
 
-#include <QDomElement>
+#include "XmlEntry.h"
 
 #include <QString>
 #include <QUrl>
@@ -49,7 +49,7 @@ public:
                                            const RequestOutcome &outcome = {});
     static void sendMessageToThisUserRequest(const FormFields &fields,
                                              const RequestOutcome &outcome = {});
-    static void sendUserAcceptRequest(const QDomElement &sessionEntry,
+    static void sendUserAcceptRequest(const XmlEntry &sessionEntry,
                                       const RequestOutcome &outcome = {});
     static void sendUserTransferRequest(const FormFields &fields,
                                         const RequestOutcome &outcome = {});

@@ -12,7 +12,7 @@
 #include <memory>
 
 namespace {
-using Result = void (HttpRespHandlers::*)(const QDomDocument &);
+using Result = void (HttpRespHandlers::*)(const XmlEntry &);
 using Fault = void (HttpRespHandlers::*)(const QString &);
 using MakePreparer = ReplyPreparer (HttpRespHandlers::*)();
 
@@ -32,7 +32,7 @@ void send(const QString &script, const FormFields &fields, Result onResult, Faul
     HttpReqHandler sender;
     sender.invokeHttpService(
         Utility::serviceUrl(script), Constants::HTTP_POST, fields,
-        [handlers, onResult, stamp, answered = outcome.answered](const QDomDocument &reply) {
+        [handlers, onResult, stamp, answered = outcome.answered](const XmlEntry &reply) {
             if (!ConvoloManager::getInstance()->admits(stamp))
                 return;
             ((*handlers).*onResult)(reply);
@@ -166,7 +166,7 @@ void Utility::sendMessageToThisUserRequest(const FormFields &fields,
          outcome);
 }
 
-void Utility::sendUserAcceptRequest(const QDomElement &sessionEntry,
+void Utility::sendUserAcceptRequest(const XmlEntry &sessionEntry,
                                     const RequestOutcome &outcome) {
     UserSettings *s = settings();
     const FormFields fields{

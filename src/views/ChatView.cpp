@@ -100,11 +100,10 @@ QString ChatView::linkText(const QString &message) {
 }
 
 void ChatView::viewCreated() {
-    m_userNode = viewData().toMap().value(QStringLiteral("selectedUser")).value<QDomElement>();
-    m_viewTitle = XMLList::ownText(m_userNode);
+    m_userNode = viewData().toMap().value(QStringLiteral("selectedUser")).value<XmlEntry>();
+    m_viewTitle = m_userNode.text();
     m_chatSessionId = double(SessionEntry::idNumber(m_userNode));
-    m_userLanguageCode =
-        XMLList::ownText(SessionEntry::firstChild(m_userNode, QStringLiteral("language")));
+    m_userLanguageCode = m_userNode.childText(u"language");
     m_messageId = 1;
     m_language = languageName(m_userLanguageCode);
     m_outbox = ChatOutbox::hold(qint64(m_chatSessionId));
@@ -143,7 +142,7 @@ void ChatView::viewActivated() {
     XMLList *online = app->onlineVisitorsXMLList();
     const int row = online->indexOfId(SessionEntry::idText(m_userNode));
     if (row >= 0) {
-        const QDomElement listed = online->at(row);
+        const XmlEntry listed = online->at(row);
         SessionEntry::setNewMsgArrived(listed, false);
         online->entryChanged(listed);
     }
@@ -194,7 +193,7 @@ void ChatView::sendChatRequest() {
     const ConvoloManager::Stamp stamp = ConvoloManager::getInstance()->stamp();
     HttpReqHandler().invokeHttpService(
         Utility::serviceUrl(Constants::SERVER_SERVICES_CHAT), Constants::HTTP_POST, fields,
-        [self, orphaned, stamp, sentAt, chat](const QDomDocument &reply) {
+        [self, orphaned, stamp, sentAt, chat](const XmlEntry &reply) {
             if (!ConvoloManager::getInstance()->admits(stamp))
                 return;
             if (self)
@@ -220,25 +219,21 @@ void ChatView::sendChatRequest() {
     m_typedSincePoll = false;
 }
 
-void ChatView::chatReceivedResultHandler(const QDomDocument &reply) {
+void ChatView::chatReceivedResultHandler(const XmlEntry &reply) {
     schedulePleaseWaitClose();
     if (!m_chatTimer)
         return;
     // After the hand-back a late reply only frees the timer.
     if (m_chatTimer->chatView() == this) {
-        const QDomElement root = reply.documentElement();
-        const double id = SessionEntry::number(root.attribute(QStringLiteral("ID")));
+        const double id = SessionEntry::number(reply.attribute(u"ID"));
         if (id != 0)
             m_messageId = id;
         const QString pushedPage = resourceText("PUSHED_PAGE");
         QStringList lines;
-        for (QDomElement message = root.firstChildElement(); !message.isNull();
-             message = message.nextSiblingElement()) {
-            if (message.tagName() != QLatin1String("Message") || !message.namespaceURI().isEmpty())
-                continue;
+        for (const XmlEntry &message : reply.children(u"Message", XmlEntry::Match::NoNamespace)) {
             const QString name = message.attribute(QStringLiteral("Username"));
             const QString type = message.attribute(QStringLiteral("messageType"));
-            const QString text = XMLList::ownText(message);
+            const QString text = message.text();
             if (type == QLatin1String("4"))
                 lines << name + QStringLiteral(" : ") + pushedPage + QLatin1Char(' ') + text +
                              QLatin1Char('\n');

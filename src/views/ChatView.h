@@ -4,8 +4,7 @@
 #include "CustomCallout.h"
 #include "View.h"
 
-#include <QDomDocument>
-#include <QDomElement>
+#include "XmlEntry.h"
 #include <QPointer>
 #include <QTimer>
 
@@ -49,8 +48,8 @@ public:
     ChatOutbox *outbox() const;
     bool terminateChatBtnEnableFlag() const { return !m_terminating; }
 
-    QDomElement userNode() const { return m_userNode; }
-    void setUserNode(const QDomElement &node) { m_userNode = node; }
+    XmlEntry userNode() const { return m_userNode; }
+    void setUserNode(const XmlEntry &node) { m_userNode = node; }
     double messageId() const { return m_messageId; }
     void setMessageId(double id) { m_messageId = id; }
     ChatTimer *chatTimer() const { return m_chatTimer; }
@@ -66,7 +65,7 @@ public:
 
     // The poll, called by the attached timer on every tick.
     Q_INVOKABLE void sendChatRequest();
-    void chatReceivedResultHandler(const QDomDocument &reply);
+    void chatReceivedResultHandler(const XmlEntry &reply);
     void chatReceivedFaultHandler(const QString &fault);
 
     // Ends the chat (after the operator confirmed): the screen stays until the server has
@@ -117,7 +116,7 @@ private:
     void closeChatPanels();
     void setTerminating(bool terminating);
 
-    QDomElement m_userNode;
+    XmlEntry m_userNode;
     double m_chatSessionId = 0;
     QString m_viewTitle;
     QString m_userLanguageCode;

@@ -2,7 +2,7 @@
 
 #include "View.h"
 
-#include <QDomElement>
+#include "XmlEntry.h"
 
 class ScreenStack;
 class XMLList;

@@ -13,7 +13,7 @@ SessionsListView::SessionsListView(XMLList *list, QObject *parent)
     connect(m_list, &XMLList::listChanged, this, &SessionsListView::followSelectedRow);
 }
 
-void SessionsListView::setSelectedUserNode(const QDomElement &entry) {
+void SessionsListView::setSelectedUserNode(const XmlEntry &entry) {
     if (entry == m_selectedUserNode)
         return;
     m_selectedUserNode = entry;
@@ -46,7 +46,7 @@ void SessionsListView::selectRow(int row) {
 }
 
 QString SessionsListView::labelFunction(int row) const {
-    return XMLList::ownText(m_list->at(row));
+    return m_list->at(row).text();
 }
 
 OnlineVisitorsView::OnlineVisitorsView(QObject *parent)

@@ -2,7 +2,7 @@
 
 #include "View.h"
 
-#include <QDomElement>
+#include "XmlEntry.h"
 
 class XMLList;
 Q_MOC_INCLUDE("XMLList.h")
@@ -23,8 +23,8 @@ public:
     bool actionBarVisible() const override { return false; }
     XMLList *list() const { return m_list; }
 
-    QDomElement selectedUserNode() const { return m_selectedUserNode; }
-    void setSelectedUserNode(const QDomElement &entry);
+    XmlEntry selectedUserNode() const { return m_selectedUserNode; }
+    void setSelectedUserNode(const XmlEntry &entry);
     int selectedRow() const;
 
     // A touch on a row (its buttons included) selects it first.
@@ -40,7 +40,7 @@ private:
     void followSelectedRow();
 
     XMLList *m_list;
-    QDomElement m_selectedUserNode;
+    XmlEntry m_selectedUserNode;
     int m_shownRow = -1; // the row last told
 };
 

@@ -22,7 +22,7 @@ QString text(const char *key) {
 }
 
 // The visitor id read as a number: "007" goes out as 7, an empty or unreadable id as 0.
-QVariant visitorNumber(const QDomElement &visitor) {
+QVariant visitorNumber(const XmlEntry &visitor) {
     bool ok = false;
     const double number = visitor.attribute(QStringLiteral("ID")).trimmed().toDouble(&ok);
     if (!ok || !qIsFinite(number))
@@ -59,7 +59,7 @@ int VisitorsView::selectedRow() const {
 }
 
 void VisitorsView::visitorsListChangeHandler(int row) {
-    const QDomElement entry = visitorsList()->at(row);
+    const XmlEntry entry = visitorsList()->at(row);
     if (entry.isNull())
         return;
     m_selectedVisitorNode = entry;

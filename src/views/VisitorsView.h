@@ -3,7 +3,7 @@
 #include "HttpReqHandler.h"
 #include "View.h"
 
-#include <QDomElement>
+#include "XmlEntry.h"
 
 class XMLList;
 Q_MOC_INCLUDE("XMLList.h")
@@ -25,7 +25,7 @@ public:
 
     XMLList *visitorsList() const;
     // The entry last selected; through a refresh it stays the entry of the reply it came from.
-    QDomElement selectedVisitorNode() const { return m_selectedVisitorNode; }
+    XmlEntry selectedVisitorNode() const { return m_selectedVisitorNode; }
     QString selectedVisitorId() const;
     int selectedRow() const;
 
@@ -44,6 +44,6 @@ signals:
 private:
     void followSelectedRow();
 
-    QDomElement m_selectedVisitorNode;
+    XmlEntry m_selectedVisitorNode;
     int m_shownRow = -1; // the row last told
 };

@@ -1,7 +1,6 @@
 #include "HttpReqHandler.h"
 
 #include "ReplyQueue.h"
-#include "ReplyScan.h"
 
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
@@ -44,79 +43,12 @@ bool isBlank(const QByteArray &body) {
                        [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
 
-// Refuses what would make the document parser recurse too deep or allocate without bound.
-bool withinLimits(const QByteArray &body, QString *error) {
-    QXmlStreamReader reader(body);
-    int depth = 0;
-    qint64 elements = 0;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (++depth > HttpReqHandler::MAX_REPLY_DEPTH) {
-                *error = QStringLiteral("The server's reply is nested too deeply.");
-                return false;
-            }
-            if (++elements > MAX_REPLY_ELEMENTS) {
-                *error = QStringLiteral("The server's reply has too many elements.");
-                return false;
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        default:
-            break;
-        }
-    }
-    // Well-formedness is judged (and described) by the document parser itself.
-    return true;
-}
-
-// Drops comments and processing instructions, trims text, removes white-space-only text.
-// Iterative, so the depth of the document does not matter here.
-void normalise(QDomNode root) {
-    QList<QDomNode> stack{root};
-    while (!stack.isEmpty()) {
-        QDomNode parent = stack.takeLast();
-        QDomNode child = parent.firstChild();
-        while (!child.isNull()) {
-            QDomNode next = child.nextSibling();
-            switch (child.nodeType()) {
-            case QDomNode::CommentNode:
-            case QDomNode::ProcessingInstructionNode:
-                parent.removeChild(child);
-                break;
-            case QDomNode::TextNode:
-            case QDomNode::CDATASectionNode: {
-                const QString trimmed = child.nodeValue().trimmed();
-                if (trimmed.isEmpty())
-                    parent.removeChild(child);
-                else if (trimmed.size() != child.nodeValue().size())
-                    child.setNodeValue(trimmed);
-                break;
-            }
-            case QDomNode::ElementNode:
-                stack.append(child);
-                break;
-            default:
-                break;
-            }
-            child = next;
-        }
-    }
-}
-
-// What a document needs when its text is known to be trimmed already: no instruction (the XML
-// declaration) or comment beside the root.
-void dropTopLevelMarkup(QDomDocument &document) {
-    QDomNode child = document.firstChild();
-    while (!child.isNull()) {
-        const QDomNode next = child.nextSibling();
-        if (child.isProcessingInstruction() || child.isComment())
-            document.removeChild(child);
-        child = next;
-    }
-}
+// One open element while a reply is read: its own text so far, and the run of text being read
+// (a run ends at a child, comment or CDATA section, and is trimmed by itself).
+struct Open {
+    QString text;
+    QString run;
+};
 
 // `certificateProblem`: why the server's certificate was refused, when it was.
 QString describeFailure(QNetworkReply *reply, const QString &certificateProblem) {
@@ -186,77 +118,108 @@ QByteArray HttpReqHandler::formBody(const FormFields &fields) {
     return body;
 }
 
-bool HttpReqHandler::parseReply(const QByteArray &body, QDomDocument *document, QString *error,
-                                const ReplyPieces::EntryStep &eachEntry, int entryDepth,
-                                const ReplyPieces::Recall &recall) {
-    *document = QDomDocument();
+bool HttpReqHandler::parseReply(const QByteArray &body, XmlEntry *root, QString *error,
+                                int entryDepth) {
+    *root = XmlEntry();
     if (isBlank(body))
         return true;
     if (body.size() > MAX_REPLY_BYTES) {
         *error = QStringLiteral("The server's reply is too large.");
         return false;
     }
-    // A plain UTF-8 reply (what servers send) is checked by a quick look at its bytes, which
-    // also trims its text and finds where a large one may be cut; anything else takes the full
-    // reader pass and a walk over the parsed document.
-    ReplyScan::Reading reading;
-    if (body.size() >= PIECES_FROM_BYTES) {
-        reading.pieceBytes = qMax(qsizetype(4 * 1024), body.size() / (2 * ReplyPieces::workers()));
-        reading.maxDepth = ReplyPieces::cutDepth(eachEntry, entryDepth);
-        if (recall && eachEntry)
-            reading.entryDepth = qBound(1, entryDepth, 2);
+    entryDepth = qBound(0, entryDepth, MAX_REPLY_DEPTH);
+    QXmlStreamReader reader(body);
+    // Elements at or above the entries' depth are built; their children's texts are kept.
+    std::vector<XmlEntry::Builder> builders(size_t(entryDepth) + 1);
+    std::vector<Open> open(size_t(entryDepth) + 2);
+    const int fieldDepth = entryDepth + 1;
+    int depth = -1;
+    qint64 elements = 0;
+    const auto endRun = [&](int at) {
+        Open &o = open[size_t(at)];
+        const QStringView trimmed = QStringView(o.run).trimmed();
+        if (!trimmed.isEmpty()) {
+            if (at == fieldDepth)
+                builders[size_t(entryDepth)].addChildText(trimmed);
+            else
+                o.text.append(trimmed);
+        }
+        o.run.resize(0);
+    };
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            if (depth >= 0 && depth <= fieldDepth)
+                endRun(depth);
+            ++depth;
+            if (depth >= MAX_REPLY_DEPTH) {
+                *error = QStringLiteral("The server's reply is nested too deeply.");
+                return false;
+            }
+            if (++elements > MAX_REPLY_ELEMENTS) {
+                *error = QStringLiteral("The server's reply has too many elements.");
+                return false;
+            }
+            const bool namespaced = !reader.namespaceUri().isEmpty();
+            if (depth <= entryDepth) {
+                XmlEntry::Builder &b = builders[size_t(depth)];
+                b.start(reader.qualifiedName(), namespaced);
+                const QXmlStreamAttributes attributes = reader.attributes();
+                for (const QXmlStreamAttribute &a : attributes) {
+                    if (a.namespaceUri().isEmpty() && a.prefix().isEmpty())
+                        b.addAttribute(a.name(), a.value());
+                }
+                open[size_t(depth)].text.resize(0);
+            } else if (depth == fieldDepth) {
+                builders[size_t(entryDepth)].beginChild(reader.qualifiedName(), namespaced);
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            if (depth <= fieldDepth)
+                endRun(depth);
+            if (depth == fieldDepth) {
+                builders[size_t(entryDepth)].endChild();
+            } else if (depth <= entryDepth) {
+                XmlEntry::Builder &b = builders[size_t(depth)];
+                b.addText(open[size_t(depth)].text);
+                const XmlEntry entry = b.finish();
+                if (depth == 0)
+                    *root = entry;
+                else
+                    builders[size_t(depth) - 1].addEntry(entry);
+            }
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            if (depth >= 0 && depth <= fieldDepth) {
+                if (reader.isCDATA()) {
+                    endRun(depth);
+                    open[size_t(depth)].run.append(reader.text());
+                    endRun(depth);
+                } else {
+                    open[size_t(depth)].run.append(reader.text());
+                }
+            }
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+            if (depth >= 0 && depth <= fieldDepth)
+                endRun(depth);
+            break;
+        default:
+            break;
+        }
     }
-    const ReplyScan scan = ReplyScan::of(body, &reading);
-    QByteArray trimmed;
-    bool walkDocument = true;
-    if (scan.exact) {
-        if (scan.depth > MAX_REPLY_DEPTH) {
-            *error = QStringLiteral("The server's reply is nested too deeply.");
-            return false;
-        }
-        if (scan.elements > MAX_REPLY_ELEMENTS) {
-            *error = QStringLiteral("The server's reply has too many elements.");
-            return false;
-        }
-        if (!scan.markup) {
-            trimmed = std::move(reading.trimmed);
-            walkDocument = scan.edgeSpace && trimmed.isEmpty();
-        }
-    } else if (!withinLimits(body, error)) {
+    if (reader.hasError()) {
+        *root = XmlEntry();
+        *error =
+            QStringLiteral("The server's reply is not well-formed XML (line %1, column %2: %3)")
+                .arg(reader.lineNumber())
+                .arg(reader.columnNumber())
+                .arg(reader.errorString());
         return false;
     }
-    const QByteArray &source = trimmed.isEmpty() ? body : trimmed;
-    // A large reply that needs no walk afterwards is read in pieces at once; a piece that is
-    // not well-formed leaves the whole to the ordinary parse, which tells why.
-    bool stepped = false;
-    if (!walkDocument && !reading.cuts.isEmpty())
-        stepped = ReplyPieces::parse(source, reading.cuts, document, eachEntry, entryDepth,
-                                     reading.entries, recall);
-    if (!stepped) {
-        QString message;
-        int line = 0;
-        int column = 0;
-        bool parsed = document->setContent(source, true, &message, &line, &column);
-        if (!parsed && !trimmed.isEmpty()) { // described by the body as it came
-            parsed = document->setContent(body, true, &message, &line, &column);
-            walkDocument = true;
-        }
-        if (!parsed) {
-            *document = QDomDocument();
-            *error =
-                QStringLiteral("The server's reply is not well-formed XML (line %1, column %2: %3)")
-                    .arg(line)
-                    .arg(column)
-                    .arg(message);
-            return false;
-        }
-    }
-    if (walkDocument)
-        normalise(*document);
-    else
-        dropTopLevelMarkup(*document);
-    if (eachEntry && !stepped)
-        ReplyPieces::forEachEntry(*document, entryDepth, eachEntry, ReplyPieces::WHOLE);
     return true;
 }
 
@@ -365,9 +328,9 @@ void HttpReqHandler::invokeHttpService(const QString &url, const QString &method
                 fault(QStringLiteral("The server answered with HTTP status %1.").arg(status));
                 return;
             }
-            ResultHandler toldResult = [url, serial, resultHandler](const QDomDocument &document) {
+            ResultHandler toldResult = [url, serial, resultHandler](const XmlEntry &reply) {
                 tell(ExchangeEvent::Kind::Result, serial, url);
-                resultHandler(document);
+                resultHandler(reply);
             };
             queue->deliver(reply->readAll(), std::move(toldResult), std::move(toldFault), prepare);
         });

@@ -1,47 +1,28 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDomDocument>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QVariant>
 #include <functional>
-#include <type_traits>
 
-#include "ReplyPieces.h"
+#include "XmlEntry.h"
 
 class QNetworkAccessManager;
 
 // Named form fields in the order they are set. A field whose value is an invalid QVariant is
 // absent and not sent; numbers go out in their shortest decimal form.
 using FormFields = QList<QPair<QString, QVariant>>;
-using ResultHandler = std::function<void(const QDomDocument &reply)>;
+// The reply's root element; a null entry for an empty body.
+using ResultHandler = std::function<void(const XmlEntry &reply)>;
 using FaultHandler = std::function<void(const QString &description)>;
-// Work on a parsed reply that needs nothing but the reply, done before its result handler runs
-// and, for a large reply, off the event thread: it must touch nothing else that the event thread
-// uses. `eachEntry` is given every entry (an element `entryDepth` levels below the root: 1 for
-// the root's children, 2 for theirs), perhaps on several workers at once, each entry alone (it
-// may read and change that entry's subtree only); `whole` then has the whole reply, but for the
-// entries `recall` knew, which `eachEntry` was told of in their place.
+// How a kind's reply is read: the depth of its entries below the root (see parseReply), and
+// work that needs nothing but the reply, done where it was read (for a large reply a worker):
+// it must touch nothing else that the event thread uses.
 struct ReplyPreparer {
-    ReplyPieces::EntryStep eachEntry;
-    std::function<void(QDomDocument &reply)> whole;
     int entryDepth = 1;
-    ReplyPieces::Recall recall;
-
-    ReplyPreparer() = default;
-    template <typename F,
-              typename = std::enable_if_t<std::is_invocable_r_v<void, F &, QDomDocument &>>>
-    ReplyPreparer(F wholeStep) // NOLINT: a lambda for the whole reply is a preparer
-        : whole(std::move(wholeStep)) {}
-    ReplyPreparer(ReplyPieces::EntryStep entryStep, std::function<void(QDomDocument &)> wholeStep,
-                  int depth = 1, ReplyPieces::Recall knownEntries = {})
-        : eachEntry(std::move(entryStep))
-        , whole(std::move(wholeStep))
-        , entryDepth(depth)
-        , recall(std::move(knownEntries)) {}
-    explicit operator bool() const { return eachEntry || whole; }
+    std::function<void(XmlEntry &reply)> whole;
 };
 // What an observer of the exchange hears: each request when it is sent, and its outcome just
 // before its handler runs. `serial` ties the two together.
@@ -88,15 +69,11 @@ public:
     static QByteArray formBody(const FormFields &fields);
     // A field value as sent: numbers in their shortest decimal form ("0", "-1", "7", "0.5").
     static QString fieldText(const QVariant &value);
-    // A reply body as a document: blank -> an empty document; false with a description when it
-    // is not well-formed XML or not acceptable. Comments and processing instructions are
-    // dropped, text nodes trimmed, white-space-only text removed. `eachEntry`, when set, is given
-    // every entry `entryDepth` levels below the root (a large reply is read in pieces on several
-    // workers); with `recall`, entries it knows are left out of the pieces read and of the
-    // document (see ReplyPieces::Recall).
-    static bool parseReply(const QByteArray &body, QDomDocument *document, QString *error,
-                           const ReplyPieces::EntryStep &eachEntry = {}, int entryDepth = 1,
-                           const ReplyPieces::Recall &recall = {});
-    // Bodies this large or larger are read in pieces (when their form allows).
-    static constexpr qint64 PIECES_FROM_BYTES = 24 * 1024;
+    // A reply body read in one pass: blank -> a null root; false with a description when it is
+    // not well-formed XML or not acceptable. Elements down to `entryDepth` below the root are
+    // entries, kept with their child elements; an entry at that depth keeps its child elements
+    // as fields (name and own text). Comments and processing instructions are dropped, texts
+    // trimmed.
+    static bool parseReply(const QByteArray &body, XmlEntry *root, QString *error,
+                           int entryDepth = 1);
 };

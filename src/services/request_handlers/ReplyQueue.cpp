@@ -6,7 +6,7 @@
 struct ReplyQueue::Item {
     bool ready = false; // parsed (or a failure); set on the event thread only
     bool parsed = false;
-    QDomDocument document;
+    XmlEntry reply;
     QString error;
     ResultHandler result;
     FaultHandler fault;
@@ -15,12 +15,11 @@ struct ReplyQueue::Item {
 namespace {
 QPointer<ReplyQueue> s_queue;
 
-void parseInto(const QByteArray &body, const ReplyPreparer &prepare, QDomDocument *document,
+void parseInto(const QByteArray &body, const ReplyPreparer &prepare, XmlEntry *reply,
                QString *error, bool *parsed) {
-    *parsed = HttpReqHandler::parseReply(body, document, error, prepare.eachEntry,
-                                         prepare.entryDepth, prepare.recall);
+    *parsed = HttpReqHandler::parseReply(body, reply, error, prepare.entryDepth);
     if (*parsed && prepare.whole)
-        prepare.whole(*document);
+        prepare.whole(*reply);
 }
 } // namespace
 
@@ -47,14 +46,14 @@ void ReplyQueue::deliver(const QByteArray &body, ResultHandler result, FaultHand
     item->fault = std::move(fault);
     m_items.push_back(item);
     if (body.size() < WORKER_PARSE_BYTES) {
-        parseInto(body, prepare, &item->document, &item->error, &item->parsed);
+        parseInto(body, prepare, &item->reply, &item->error, &item->parsed);
         item->ready = true;
         drain();
         return;
     }
     m_pool.start([this, item, body, prepare = std::move(prepare)] {
         // The worker alone touches the item until the event thread hears it is ready.
-        parseInto(body, prepare, &item->document, &item->error, &item->parsed);
+        parseInto(body, prepare, &item->reply, &item->error, &item->parsed);
         QMetaObject::invokeMethod(
             this,
             [this, item] {
@@ -95,7 +94,7 @@ void ReplyQueue::drain() {
     m_items.pop_front();
     m_delivering = true;
     if (item->parsed)
-        item->result(item->document);
+        item->result(item->reply);
     else
         item->fault(item->error);
     m_delivering = false;

@@ -12,10 +12,9 @@
 // thread, one at a time, in the order it arrived.
 class ReplyQueue : public QObject {
 public:
-    // Bodies this large or larger are parsed off the event thread. Below it the event thread
-    // reads the reply itself, in pieces shared with the workers from 24 KB on (a busy users poll
-    // or a hundred visitors: about a millisecond here): handing it to a worker and back costs
-    // two thread wakes, a good part of what such a reply takes.
+    // Bodies this large or larger are read off the event thread. A smaller one (a busy users
+    // poll, a hundred visitors) takes the event thread well under a millisecond: handing it to
+    // a worker and back would cost two thread wakes, a good part of that.
     static constexpr qint64 WORKER_PARSE_BYTES = 128 * 1024;
 
     // The queue of the event thread (made there at first use).

@@ -2,7 +2,7 @@
 
 #include "HttpReqHandler.h"
 
-#include <QDomDocument>
+#include <QHash>
 #include <QString>
 #include <memory>
 
@@ -15,51 +15,52 @@ public:
     // For a background chat poll, the chat session id of the request; 0 otherwise.
     double uniqueId;
 
-    void loginResultHandler(const QDomDocument &reply);
+    void loginResultHandler(const XmlEntry &reply);
     void loginFaultHandler(const QString &fault);
 
-    void usersOnlineResultHandler(const QDomDocument &reply);
+    void usersOnlineResultHandler(const XmlEntry &reply);
     void usersOnlineFaultHandler(const QString &fault);
-    void usersOfflineResultHandler(const QDomDocument &reply);
+    void usersOfflineResultHandler(const XmlEntry &reply);
     void usersOfflineFaultHandler(const QString &fault);
-    void usersInvisibleResultHandler(const QDomDocument &reply);
+    void usersInvisibleResultHandler(const XmlEntry &reply);
     void usersInvisibleFaultHandler(const QString &fault);
-    void usersComeBackSoonResultHandler(const QDomDocument &reply);
+    void usersComeBackSoonResultHandler(const XmlEntry &reply);
     void usersComeBackSoonFaultHandler(const QString &fault);
-    void usersAwayResultHandler(const QDomDocument &reply);
+    void usersAwayResultHandler(const XmlEntry &reply);
     void usersAwayFaultHandler(const QString &fault);
 
-    // Made on the event thread when the request is sent: the part of its reply's handling that
-    // needs nothing but the reply, done before the result handler runs (off the event thread
-    // for a large reply). The result handler does it itself when it was not done.
-    ReplyPreparer usersPreparer();
+    // How the reply of a kind is read. Made on the event thread when the request is sent; the
+    // result handler does what the preparer did not.
+    ReplyPreparer usersPreparer() { return {2, {}}; }
     ReplyPreparer visitorsTrackingPreparer();
 
-    void usersResultHandler(const QDomDocument &reply);
+    void usersResultHandler(const XmlEntry &reply);
     void usersFaultHandler(const QString &fault);
 
-    void visitorsTrackingResultHandler(const QDomDocument &reply);
+    void visitorsTrackingResultHandler(const XmlEntry &reply);
     void visitorsTrackingFaultHandler(const QString &fault);
-    void invitationToAllResultHandler(const QDomDocument &reply);
+    void invitationToAllResultHandler(const XmlEntry &reply);
     void invitationToAllFaultHandler(const QString &fault);
-    void sendMessageToThisUserResultHandler(const QDomDocument &reply);
+    void sendMessageToThisUserResultHandler(const XmlEntry &reply);
     void sendMessageToThisUserFaultHandler(const QString &fault);
 
-    void userAcceptResultHandler(const QDomDocument &reply);
+    void userAcceptResultHandler(const XmlEntry &reply);
     void userAcceptFaultHandler(const QString &fault);
-    void sendUserTransferResultHandler(const QDomDocument &reply);
+    void sendUserTransferResultHandler(const XmlEntry &reply);
     void sendUserTransferFaultHandler(const QString &fault);
 
-    void sendChatResultHandler(const QDomDocument &reply);
+    void sendChatResultHandler(const XmlEntry &reply);
     void sendChatFaultHandler(const QString &fault);
-    void chatReceivedResultHandler(const QDomDocument &reply);
+    void chatReceivedResultHandler(const XmlEntry &reply);
     void chatReceivedFaultHandler(const QString &fault);
-    void terminateChatSessionResultHandler(const QDomDocument &reply);
+    void terminateChatSessionResultHandler(const XmlEntry &reply);
     void terminateChatSessionFaultHandler(const QString &fault);
 
-    // What a preparer did, for its result handler.
-    struct Prepared;
-
 private:
-    std::shared_ptr<Prepared> m_prepared;
+    // The state texts a visitors reply was completed in, once it was.
+    struct StateTexts {
+        QHash<QString, QString> asked;
+        bool done = false;
+    };
+    std::shared_ptr<StateTexts> m_stateTexts;
 };

@@ -8,15 +8,14 @@
 #include "MessageViews.h"
 #include "NetworkMonitor.h"
 #include "ResourceManager.h"
+#include "SessionsViewEntry.h"
 #include "SignInView.h"
 #include "UserSettings.h"
 #include "UsersManager.h"
 #include "Utility.h"
 #include "VisitorTrackingManager.h"
-#include "XmlLookup.h"
 
 #include <QCoreApplication>
-#include <QDomElement>
 #include <QVariantMap>
 #include <cmath>
 
@@ -38,23 +37,23 @@ void showSignInLater(const QString &text) {
 
 } // namespace
 
-void HttpRespHandlers::loginResultHandler(const QDomDocument &reply) {
-    const QDomElement root = reply.documentElement();
+void HttpRespHandlers::loginResultHandler(const XmlEntry &reply) {
+    const XmlEntry &root = reply;
     if (root.isNull()) {
         // An empty body carries no operator: a failed login, not an accepted one.
         //% "The server sent an empty reply."
         loginFaultHandler(qtTrId("SIGN_IN_EMPTY_REPLY"));
         return;
     }
-    if (!XmlLookup::childNoNs(root, QStringLiteral("code")).isNull()) {
-        showSignInLater(XmlLookup::childTextNoNs(root, QStringLiteral("description")));
+    if (root.hasChild(u"code", XmlEntry::Match::NoNamespace)) {
+        showSignInLater(root.childText(u"description", XmlEntry::Match::NoNamespace));
         return;
     }
 
     // Any other well-formed page (a web server's own "Not found" page in XHTML, another
     // program at that path) names no operator: not an accepted login.
     bool hasId = false;
-    const double id = XmlLookup::attribute(root, QStringLiteral("ID")).trimmed().toDouble(&hasId);
+    const double id = root.attribute(u"ID").trimmed().toDouble(&hasId);
     if (!hasId || !std::isfinite(id) || toInt32(id) == Constants::OPERATOR_OFFLINE_ID) {
         //% "Could not sign in: the server's reply names no operator. Please check the server "
         //% "address and path."
@@ -64,7 +63,7 @@ void HttpRespHandlers::loginResultHandler(const QDomDocument &reply) {
 
     ConvoloManager *session = ConvoloManager::getInstance();
     session->setOperatorId(toInt32(id));
-    session->setOperatorName(XmlLookup::attribute(root, QStringLiteral("Name")));
+    session->setOperatorName(root.attribute(u"Name"));
 
     Utility::sendUsersRequest(Constants::SERVER_SERVICE_USERS_ACTION_ONLINE);
     VisitorTrackingManager::getInstance()->startVisitorTracking();
@@ -85,7 +84,7 @@ void HttpRespHandlers::loginFaultHandler(const QString &fault) {
     showSignInLater(first + QLatin1Char('\n') + fault);
 }
 
-void HttpRespHandlers::usersOfflineResultHandler(const QDomDocument &) {
+void HttpRespHandlers::usersOfflineResultHandler(const XmlEntry &) {
     ConvoloMobile *app = ConvoloMobile::instance();
 
     if (NetworkMonitor *monitor = app->networkMonitor(); monitor && monitor->isRunning())

@@ -1,6 +1,4 @@
 #include "HttpRespHandlers.h"
-#include "HttpRespHandlersPrepared.h"
-#include "ReplyPieces.h"
 
 #include "ChatOutbox.h"
 #include "ChatTimer.h"
@@ -23,140 +21,17 @@
 namespace {
 using namespace SessionEntry;
 
-// The groups of a users reply, one list each.
-enum Group { Agents, Waiting, Online, Transferred, Groups };
-
-// Which group a User entry (a child of a child of the root) belongs to; -1 for anything else.
-int groupOf(const QDomElement &entry) {
-    if (localNameOf(entry) != QLatin1String("User"))
-        return -1;
-    const QString group = localNameOf(entry.parentNode().toElement());
-    if (group == QLatin1String("Staff"))
-        return Agents;
-    if (group == QLatin1String("Pending"))
-        return Waiting;
-    if (group == QLatin1String("Online"))
-        return Online;
-    if (group == QLatin1String("Transferred"))
-        return Transferred;
-    return -1;
-}
-
-using KnownUsers = HttpRespHandlers::Prepared::KnownUsers;
-
-// A piece's User entries by group, prepared for their lists, and the chats' keys; its agents
-// are gathered with their markup instead, and its chats with their markup too, when it was
-// given.
-struct UsersOfPiece {
-    std::array<XMLList::Prepared, Groups> groups;
-    QList<qint64> onlineKeys;
-    QList<qsizetype> onlineKept; // rows of groups[Online]
-    KnownUsers known;
-};
-
-// The users of the last users reply read in pieces, known by their markup to the next one's
-// readers: an agent or a chat listed just as before is the entry already listed. Event thread
-// only.
-std::shared_ptr<const KnownUsers> &knownUsers() {
-    static std::shared_ptr<const KnownUsers> known;
-    return known;
-}
-
-// A chat `known` knew by its markup, met again: taken as it is listed, flag and all. Its flag is
-// lowered on the event thread (the lists show it until then); readers only read it.
-void addKnownChat(const KnownEntries &known, int index, UsersOfPiece &piece) {
-    const int group = known.kindOf(index);
-    XMLList::Prepared &list = piece.groups[size_t(group)];
-    list.append(known.entries(), index);
-    piece.known.chats.add(known, index);
-    if (group == Online) {
-        piece.onlineKeys.append(keyOf(number(list.ids.constLast())));
-        piece.onlineKept.append(list.entries.size() - 1);
-    }
-}
-
-// Gives a User entry its group, unflagged when it is a chat in progress, prepared for its list;
-// a user `known` knew by its markup as it was. Touches that entry alone, so it may run off the
-// event thread.
-void addUser(QDomElement &entry, const ReplyPieces::EntryText &text, UsersOfPiece &piece,
-             const KnownUsers *known) {
-    if (text.known >= 0 && known) {
-        const int agents = int(known->agents.size());
-        if (text.known < agents)
-            piece.known.agents.add(known->agents, text.known);
-        else
-            addKnownChat(known->chats, text.known - agents, piece);
-        return;
-    }
-    const int group = groupOf(entry);
-    if (group < 0)
-        return;
-    if (group == Online) {
-        unflagUnlisted(entry);
-        piece.onlineKeys.append(idNumber(entry));
-    }
-    XMLList::Prepared &list = piece.groups[size_t(group)];
-    if (text.markup.isEmpty()) {
-        list.append(entry);
-    } else if (group == Agents) {
-        piece.known.agents.add(text, entry);
-    } else {
-        piece.known.chats.add(text, entry, group);
-        list.append(piece.known.chats.entries(), piece.known.chats.size() - 1);
-    }
-}
-
-// The pieces' entries joined in order; what the pieces held is let go.
-UsersOfPiece joined(ByPiece<UsersOfPiece> &pieces) {
-    UsersOfPiece all;
-    for (const auto &[index, piece] : pieces.take()) {
-        const qsizetype onlineBefore = all.groups[Online].entries.size();
-        for (int g = 0; g < Groups; ++g)
-            all.groups[size_t(g)].append(piece.groups[size_t(g)]);
-        all.onlineKeys.append(piece.onlineKeys);
-        for (const qsizetype row : piece.onlineKept)
-            all.onlineKept.append(onlineBefore + row);
-        all.known.agents.append(piece.known.agents);
-        all.known.chats.append(piece.known.chats);
-    }
-    return all;
-}
-
-void setPrepared(UsersOfPiece &&all, HttpRespHandlers::Prepared *prepared) {
-    // Read in pieces, every user came with its markup; read whole, none did.
-    KnownUsers &known = all.known;
-    if (known.agents.size() > 0 || known.chats.size() > 0) {
-        prepared->agents = known.agents.entries();
-        known.agents.seal();
-        known.chats.seal();
-        prepared->knownUsers = std::make_shared<const KnownUsers>(std::move(known));
-    } else {
-        prepared->agents = std::move(all.groups[Agents]);
-    }
-    prepared->waiting = std::move(all.groups[Waiting]);
-    prepared->online = std::move(all.groups[Online]);
-    prepared->transferred = std::move(all.groups[Transferred]);
-    prepared->onlineKeys = std::move(all.onlineKeys);
-    prepared->onlineKept = std::move(all.onlineKept);
-    prepared->done = true;
-}
-
-// The four groups of a users reply as the lists take them, every chat in progress unflagged,
-// the reply read whole. Touches the reply alone, so it may run off the event thread.
-void prepareUsers(const QDomDocument &reply, HttpRespHandlers::Prepared *prepared) {
-    UsersOfPiece all;
-    ReplyPieces::forEachEntry(
-        reply, 2,
-        [&all](QDomElement &entry, int, const ReplyPieces::EntryText &text) {
-            addUser(entry, text, all, nullptr);
-        },
-        0);
-    setPrepared(std::move(all), prepared);
+// The User entries of every occurrence of a group of the users reply, in document order.
+QList<XmlEntry> usersOf(const XmlEntry &reply, const QString &group) {
+    QList<XmlEntry> users;
+    for (const XmlEntry &g : reply.children(group))
+        users.append(g.children(u"User"));
+    return users;
 }
 
 // A background timer for a chat that has none: class default interval, from message 1 unless
 // the chat's cursor was kept.
-void startBackgroundTimer(const QDomElement &entry, double messageId = 1) {
+void startBackgroundTimer(const XmlEntry &entry, double messageId = 1) {
     ConvoloMobile *app = ConvoloMobile::instance();
     auto &timers = app->chatTimersDictionary();
     const qint64 key = idNumber(entry);
@@ -174,68 +49,41 @@ void startBackgroundTimer(const QDomElement &entry, double messageId = 1) {
 }
 } // namespace
 
-ReplyPreparer HttpRespHandlers::usersPreparer() {
-    m_prepared = std::make_shared<Prepared>();
-    // Each User entry is unflagged (a chat in progress) and prepared for its list where its
-    // piece of a large reply is read, on several workers: no second round once the pieces are
-    // in one document. Users listed just as the last reply listed them are taken as they
-    // are, not read again.
-    auto pieces = std::make_shared<ByPiece<UsersOfPiece>>();
-    std::shared_ptr<const KnownUsers> known = knownUsers();
-    return {[pieces, known](QDomElement &entry, int piece, const ReplyPieces::EntryText &text) {
-                addUser(entry, text, pieces->of(piece), known.get());
-            },
-            [prepared = m_prepared, pieces](QDomDocument &) {
-                setPrepared(joined(*pieces), prepared.get());
-            },
-            2,
-            [known](const ReplyPieces::EntryText &text) { return known ? known->find(text) : -1; }};
-}
-
-void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
+void HttpRespHandlers::usersResultHandler(const XmlEntry &reply) {
     ConvoloMobile *app = ConvoloMobile::instance();
     DBManager *db = DBManager::getInstance();
     XMLList *online = app->onlineVisitorsXMLList();
-    // 3. (done beforehand, or now) Every chat in progress starts unflagged.
-    std::shared_ptr<Prepared> prepared = std::move(m_prepared);
-    if (!prepared || !prepared->done) {
-        prepared = std::make_shared<Prepared>();
-        prepareUsers(reply, prepared.get());
-    }
 
-    // 1-2. Agents and waiting requests. The users known before are let go first, so those
-    // gone from the lists are freed with them, a few at a time.
-    knownUsers() = prepared->knownUsers;
-    app->agentsXMLList()->setEntries(prepared->agents);
-    app->waitingVisitorsXMLList()->setEntries(prepared->waiting);
+    // 1-2. Agents and waiting requests.
+    app->agentsXMLList()->setEntries(usersOf(reply, QStringLiteral("Staff")));
+    app->waitingVisitorsXMLList()->setEntries(usersOf(reply, QStringLiteral("Pending")));
+
+    // 3. Every chat in progress starts unflagged.
+    const QList<XmlEntry> incoming = usersOf(reply, QStringLiteral("Online"));
+    for (const XmlEntry &entry : incoming)
+        setNewMsgArrived(entry, false);
 
     // 4. Every chat without a timer gets one, whichever reply first lists it (step 8).
 
     // 5. Flags carry over to the same chats; a flagged chat that is gone loses its stored flag.
-    XMLList::Prepared &incoming = prepared->online;
     // Made at the first flagged chat: most polls have none.
     QMultiHash<QString, int> incomingById;
     bool carried = false;
     const QList<bool> flagged = flagsOf(online); // as the list's observers last saw them
-    // The chats taken as they were listed start unflagged too, now that the flags are read.
-    for (const qsizetype row : prepared->onlineKept)
-        setNewMsgArrived(incoming.entries.at(row), false);
-    const QList<QDomElement> &previousEntries = online->entries();
+    const QList<XmlEntry> &previousEntries = online->entries();
     for (qsizetype row = 0; row < previousEntries.size(); ++row) {
         if (!flagged.at(row))
             continue;
-        const QDomElement &previous = previousEntries.at(row);
+        const XmlEntry &previous = previousEntries.at(row);
         if (incomingById.isEmpty()) {
-            for (int i = 0; i < incoming.ids.size(); ++i)
-                incomingById.insert(incoming.ids.at(i), i);
+            for (int i = 0; i < incoming.size(); ++i)
+                incomingById.insert(idText(incoming.at(i)), i);
         }
         bool found = false;
         const QString id = idText(previous);
         for (auto it = incomingById.constFind(id); it != incomingById.cend() && it.key() == id;
              ++it) {
-            const QDomElement &entry = incoming.entries.at(it.value());
-            setNewMsgArrived(entry, true);
-            incoming.prints[it.value()] = XMLList::fingerprint(entry);
+            setNewMsgArrived(incoming.at(it.value()), true);
             found = true;
         }
         if (found)
@@ -262,15 +110,10 @@ void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
     // together (nothing asked when every listed chat has its timer).
     QSet<qint64> listed;
     listed.reserve(online->count());
-    QList<QDomElement> untimed;
+    QList<XmlEntry> untimed;
     QList<qint64> untimedKeys;
-    const QList<QDomElement> &listedEntries = online->entries();
-    for (qsizetype i = 0; i < listedEntries.size(); ++i) {
-        const QDomElement &entry = listedEntries.at(i);
-        // The keys were read beforehand, for the entries as prepared.
-        const bool asPrepared = i < incoming.entries.size() && entry == incoming.entries.at(i) &&
-                                i < prepared->onlineKeys.size();
-        const qint64 key = asPrepared ? prepared->onlineKeys.at(i) : idNumber(entry);
+    for (const XmlEntry &entry : online->entries()) {
+        const qint64 key = idNumber(entry);
         const bool seen = listed.contains(key);
         listed.insert(key);
         if (seen || timers.value(key) || ended.contains(key))
@@ -284,7 +127,7 @@ void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
         db->newMsgArrivedAmong(untimedKeys, DBManager::Flags::Remembered);
     QHash<qint64, double> &keptCursors = app->keptChatCursors();
     for (qsizetype i = 0; i < untimed.size(); ++i) {
-        const QDomElement &entry = untimed.at(i);
+        const XmlEntry &entry = untimed.at(i);
         if (storedFlags.contains(untimedKeys.at(i)) && setNewMsgArrived(entry, true))
             online->entryChanged(entry);
         // A chat listed again after a reply that left it out goes on from where it was.
@@ -311,7 +154,7 @@ void HttpRespHandlers::usersResultHandler(const QDomDocument &reply) {
     }
 
     // 9. Transferred chats.
-    app->transferredVisitorsXMLList()->setEntries(prepared->transferred);
+    app->transferredVisitorsXMLList()->setEntries(usersOf(reply, QStringLiteral("Transferred")));
 
     // 10. An explicit refresh is done: polling resumes (at once) from this reply.
     if (app->isUsersAPICalledExplicitly()) {
@@ -334,7 +177,7 @@ void HttpRespHandlers::usersFaultHandler(const QString &) {
         userTimer->startTimer();
 }
 
-void HttpRespHandlers::userAcceptResultHandler(const QDomDocument &) {
+void HttpRespHandlers::userAcceptResultHandler(const XmlEntry &) {
     ConvoloMobile *app = ConvoloMobile::instance();
     auto *sessions = qobject_cast<SessionsView *>(app->activeView());
     if (!sessions)
@@ -348,17 +191,17 @@ void HttpRespHandlers::userAcceptResultHandler(const QDomDocument &) {
     auto *listView = qobject_cast<SessionsListView *>(shown);
     if (!source || !listView)
         return;
-    const QDomElement selected = listView->selectedUserNode();
+    const XmlEntry selected = listView->selectedUserNode();
     if (selected.isNull())
         return;
 
     // The list may have been replaced since the selection: look for the same content.
     for (int row = 0; row < source->count(); ++row) {
-        if (sameContent(source->at(row), selected)) {
+        if (source->at(row).sameContent(selected)) {
             source->removeAt(row);
             setNewMsgArrived(selected, false);
             app->onlineVisitorsXMLList()->append(selected);
-            listView->setSelectedUserNode(QDomElement());
+            listView->setSelectedUserNode(XmlEntry());
             break;
         }
     }
@@ -368,7 +211,7 @@ void HttpRespHandlers::userAcceptResultHandler(const QDomDocument &) {
     startBackgroundTimer(selected);
 }
 
-void HttpRespHandlers::sendUserTransferResultHandler(const QDomDocument &) {
+void HttpRespHandlers::sendUserTransferResultHandler(const XmlEntry &) {
     ConvoloMobile *app = ConvoloMobile::instance();
     UsersManager::getInstance()->stopUserTimer();
     app->setIsUsersAPICalledExplicitly(true);
@@ -379,11 +222,11 @@ void HttpRespHandlers::sendUserTransferResultHandler(const QDomDocument &) {
     }
 }
 
-void HttpRespHandlers::chatReceivedResultHandler(const QDomDocument &reply) {
+void HttpRespHandlers::chatReceivedResultHandler(const XmlEntry &reply) {
     ConvoloMobile *app = ConvoloMobile::instance();
     auto &timers = app->chatTimersDictionary();
-    const QDomElement root = reply.documentElement();
-    const qint64 user = keyOf(number(root.attribute(QStringLiteral("User"))));
+    const XmlEntry &root = reply;
+    const qint64 user = keyOf(number(root.attribute(u"User")));
     ChatTimer *requester = timers.value(keyOf(uniqueId));
 
     ChatTimer *timer = timers.value(user);
@@ -394,23 +237,17 @@ void HttpRespHandlers::chatReceivedResultHandler(const QDomDocument &reply) {
         return;
     }
 
-    const double cursor = number(root.attribute(QStringLiteral("ID")));
+    const double cursor = number(root.attribute(u"ID"));
     if (cursor != 0)
         timer->setMessageId(cursor);
 
-    bool hasMessages = false;
-    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        if (e.tagName() == QLatin1String("Message") && e.namespaceURI().isEmpty()) {
-            hasMessages = true;
-            break;
-        }
-    }
+    const bool hasMessages = !root.firstChild(u"Message", XmlEntry::Match::NoNamespace).isNull();
     // While a chat screen shows the chat, it shows these messages too: no flag for them.
     if (hasMessages && !timer->chatView()) {
         XMLList *online = app->onlineVisitorsXMLList();
         const int row = online->indexOfId(idText(timer->userNode()));
         if (row >= 0) {
-            const QDomElement entry = online->at(row);
+            const XmlEntry entry = online->at(row);
             // Stored when the flag goes up: a flagged chat is stored as such already, and a
             // write per message would sync the disk for every message of every chat.
             if (setNewMsgArrived(entry, true)) {

@@ -1,5 +1,4 @@
 #include "HttpRespHandlers.h"
-#include "HttpRespHandlersPrepared.h"
 
 #include "ConvoloMobile.h"
 #include "CustomCallout.h"
@@ -28,82 +27,47 @@ QHash<QString, QString> stateTextsNow() {
     return out;
 }
 
-// Gives a visitor entry its state and its two clock texts; anything else is left alone.
-// Touches that entry alone, so it may run off the event thread.
-void completeVisitor(QDomElement &entry, const QHash<QString, QString> &stateTexts) {
-    if (!VisitorsEntry::isNamed(entry, QStringLiteral("Visitor")))
-        return;
-    const QString key = VisitorsEntry::stateKey(entry);
-    if (!key.isEmpty())
-        entry.setAttribute(QStringLiteral("state"), stateTexts.value(key));
-    VisitorsEntry::setChildText(entry, QStringLiteral("FormattedTimeOnPage"),
-                                VisitorsEntry::clockText(entry, QStringLiteral("TimeOnPage")));
-    VisitorsEntry::setChildText(entry, QStringLiteral("FormattedTimeOnSite"),
-                                VisitorsEntry::clockText(entry, QStringLiteral("TimeOnSite")));
-}
-
-// The visitor entries of the reply, in document order.
-QList<QDomElement> visitorEntries(const QDomDocument &reply) {
-    QList<QDomElement> visitors;
-    const QDomElement root = reply.documentElement();
-    for (QDomElement entry = root.firstChildElement(); !entry.isNull();
-         entry = entry.nextSiblingElement()) {
-        if (VisitorsEntry::isNamed(entry, QStringLiteral("Visitor")))
-            visitors.append(entry);
+// Gives every visitor entry its state and its two clock texts, in the language whose texts are
+// given; touches the reply alone, so it may run where the reply was read.
+void completeVisitors(XmlEntry &reply, const QHash<QString, QString> &stateTexts) {
+    for (XmlEntry entry : reply.children(u"Visitor", XmlEntry::Match::NoNamespace)) {
+        const QString key = VisitorsEntry::stateKey(entry);
+        entry.set(
+            {{true, key.isEmpty() ? QStringView() : QStringView(u"state"), stateTexts.value(key)},
+             {false, u"FormattedTimeOnPage",
+              VisitorsEntry::clockText(entry, QStringLiteral("TimeOnPage"))},
+             {false, u"FormattedTimeOnSite",
+              VisitorsEntry::clockText(entry, QStringLiteral("TimeOnSite"))}});
     }
-    return visitors;
-}
-
-QList<QDomElement> completeVisitors(const QDomDocument &reply,
-                                    const QHash<QString, QString> &stateTexts) {
-    QList<QDomElement> visitors = visitorEntries(reply);
-    for (QDomElement &entry : visitors)
-        completeVisitor(entry, stateTexts);
-    return visitors;
-}
-
-// The pieces' visitors in order.
-XMLList::Prepared joined(ByPiece<XMLList::Prepared> &pieces) {
-    XMLList::Prepared all;
-    for (const auto &piece : pieces.take())
-        all.append(piece.second);
-    return all;
 }
 } // namespace
 
 ReplyPreparer HttpRespHandlers::visitorsTrackingPreparer() {
-    m_prepared = std::make_shared<Prepared>();
-    m_prepared->stateTexts = stateTextsNow();
-    // Each entry is completed, and prepared for the list, where its piece of a large reply is
-    // read, on several workers: no second round of work once the pieces are in one document.
-    auto pieces = std::make_shared<ByPiece<XMLList::Prepared>>();
-    return {[prepared = m_prepared, pieces](QDomElement &entry, int piece,
-                                            const ReplyPieces::EntryText &) {
-                completeVisitor(entry, prepared->stateTexts);
-                if (VisitorsEntry::isNamed(entry, QStringLiteral("Visitor")))
-                    pieces->of(piece).append(entry);
-            },
-            [prepared = m_prepared, pieces](QDomDocument &) {
-                prepared->visitors = joined(*pieces);
-                prepared->done = true;
+    // A large reply's visitors are completed on the worker that read it, in the language of
+    // the moment the request went out.
+    m_stateTexts = std::make_shared<StateTexts>();
+    m_stateTexts->asked = stateTextsNow();
+    return {1, [texts = m_stateTexts](XmlEntry &reply) {
+                completeVisitors(reply, texts->asked);
+                texts->done = true;
             }};
 }
 
-void HttpRespHandlers::visitorsTrackingResultHandler(const QDomDocument &reply) {
-    ConvoloMobile *app = ConvoloMobile::instance();
-    // The texts follow the language of the moment: a reply prepared in another language (it
+void HttpRespHandlers::visitorsTrackingResultHandler(const XmlEntry &reply) {
+    // The texts follow the language of the moment: a reply completed in another language (it
     // changed while the reply was on its way) is given its states again.
     const QHash<QString, QString> stateTexts = stateTextsNow();
+    XmlEntry visitors = reply;
+    if (!m_stateTexts || !m_stateTexts->done || m_stateTexts->asked != stateTexts)
+        completeVisitors(visitors, stateTexts);
+    m_stateTexts.reset();
     // Rows of visitors that stay keep their place, so the list neither jumps nor loses its
     // highlighted row.
-    if (m_prepared && m_prepared->done && m_prepared->stateTexts == stateTexts)
-        app->visitorsXMLList()->setEntries(m_prepared->visitors);
-    else
-        app->visitorsXMLList()->setEntries(completeVisitors(reply, stateTexts));
-    m_prepared.reset();
+    ConvoloMobile::instance()->visitorsXMLList()->setEntries(
+        reply.children(u"Visitor", XmlEntry::Match::NoNamespace));
 }
 
-void HttpRespHandlers::sendMessageToThisUserResultHandler(const QDomDocument &) {
+void HttpRespHandlers::sendMessageToThisUserResultHandler(const XmlEntry &) {
     // A plain notice: the reply itself is not read.
     CustomCallout::show<InformationView>(
         ConvoloMobile::instance()->resManager()->getString(
