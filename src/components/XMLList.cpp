@@ -119,7 +119,26 @@ void XMLList::dropRows(int first, int last) {
     endRemoveRows();
 }
 
+XMLList::Incoming XMLList::incoming(const QList<XmlEntry> &entries) {
+    Incoming in{entries, {}, {}};
+    in.ids.reserve(entries.size());
+    in.rowOfId.reserve(entries.size());
+    for (int i = 0; i < int(entries.size()); ++i) {
+        in.ids.append(idOf(entries.at(i)));
+        if (in.ids.constLast().isEmpty())
+            continue;
+        const auto it = in.rowOfId.constFind(in.ids.constLast());
+        in.rowOfId.insert(in.ids.constLast(), it == in.rowOfId.cend() ? i : -1);
+    }
+    return in;
+}
+
 void XMLList::setEntries(const QList<XmlEntry> &entries) {
+    setEntries(Incoming{entries, {}, {}});
+}
+
+void XMLList::setEntries(const Incoming &in) {
+    const QList<XmlEntry> &entries = in.entries;
     // The same ids in the same places (a steady list, most polls): each row takes its new entry
     // and is told when it changed.
     const int oldCount = count();
@@ -151,17 +170,9 @@ void XMLList::setEntries(const QList<XmlEntry> &entries) {
     // Rows of entries that are gone are removed, matching rows take the new entry in place,
     // and newcomers are inserted where the new order puts them. Entries without an id, or with
     // an id that repeats, never match.
-    QStringList ids;
-    ids.reserve(total);
-    QHash<QString, int> wanted;
-    wanted.reserve(total);
-    for (int i = 0; i < total; ++i) {
-        ids.append(idOf(entries.at(i)));
-        if (ids.constLast().isEmpty())
-            continue;
-        const auto it = wanted.constFind(ids.constLast());
-        wanted.insert(ids.constLast(), it == wanted.cend() ? i : -1);
-    }
+    const Incoming computed = in.ids.size() == total ? Incoming() : incoming(entries);
+    const QStringList &ids = in.ids.size() == total ? in.ids : computed.ids;
+    const QHash<QString, int> &wanted = in.ids.size() == total ? in.rowOfId : computed.rowOfId;
     bool changed = false;
 
     // 1. Each new entry's row, when one is kept for it: the first row listed with its id.

@@ -2,7 +2,9 @@
 
 #include "XmlEntry.h"
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 // A shared list of the server's entries, held by identity, as a list model for the screens.
@@ -48,6 +50,15 @@ public:
     int indexOfId(const QString &id) const;
 
     void setEntries(const QList<XmlEntry> &entries);
+    // New entries with their ids, worked out on any thread that may read them: a 10,000-visitor
+    // reply's ids and their table took the event thread milliseconds of its frame.
+    struct Incoming {
+        QList<XmlEntry> entries;
+        QStringList ids;
+        QHash<QString, int> rowOfId; // -1 for an id that repeats
+    };
+    static Incoming incoming(const QList<XmlEntry> &entries);
+    void setEntries(const Incoming &incoming);
     void append(const XmlEntry &entry);
     void removeAt(int row);
     bool remove(const XmlEntry &entry);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HttpReqHandler.h"
+#include "XMLList.h"
 
 #include <QHash>
 #include <QString>
@@ -61,6 +62,7 @@ private:
     struct StateTexts {
         QHash<QString, QString> asked;
         bool done = false;
+        XMLList::Incoming visitors; // the reply's visitors as the list takes them
     };
     std::shared_ptr<StateTexts> m_stateTexts;
 };

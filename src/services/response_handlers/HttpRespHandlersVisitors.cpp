@@ -49,6 +49,8 @@ ReplyPreparer HttpRespHandlers::visitorsTrackingPreparer() {
     m_stateTexts->asked = stateTextsNow();
     return {1, [texts = m_stateTexts](XmlEntry &reply) {
                 completeVisitors(reply, texts->asked);
+                texts->visitors =
+                    XMLList::incoming(reply.children(u"Visitor", XmlEntry::Match::NoNamespace));
                 texts->done = true;
             }};
 }
@@ -58,13 +60,17 @@ void HttpRespHandlers::visitorsTrackingResultHandler(const XmlEntry &reply) {
     // changed while the reply was on its way) is given its states again.
     const QHash<QString, QString> stateTexts = stateTextsNow();
     XmlEntry visitors = reply;
-    if (!m_stateTexts || !m_stateTexts->done || m_stateTexts->asked != stateTexts)
+    const bool prepared = m_stateTexts && m_stateTexts->done;
+    if (!prepared || m_stateTexts->asked != stateTexts)
         completeVisitors(visitors, stateTexts);
-    m_stateTexts.reset();
     // Rows of visitors that stay keep their place, so the list neither jumps nor loses its
     // highlighted row.
-    ConvoloMobile::instance()->visitorsXMLList()->setEntries(
-        reply.children(u"Visitor", XmlEntry::Match::NoNamespace));
+    XMLList *list = ConvoloMobile::instance()->visitorsXMLList();
+    if (prepared)
+        list->setEntries(m_stateTexts->visitors);
+    else
+        list->setEntries(reply.children(u"Visitor", XmlEntry::Match::NoNamespace));
+    m_stateTexts.reset();
 }
 
 void HttpRespHandlers::sendMessageToThisUserResultHandler(const XmlEntry &) {
