@@ -166,8 +166,7 @@ void Utility::sendMessageToThisUserRequest(const FormFields &fields,
          outcome);
 }
 
-void Utility::sendUserAcceptRequest(const XmlEntry &sessionEntry,
-                                    const RequestOutcome &outcome) {
+void Utility::sendUserAcceptRequest(const XmlEntry &sessionEntry, const RequestOutcome &outcome) {
     UserSettings *s = settings();
     const FormFields fields{
         {QStringLiteral("USERNAME"), s->username()},
