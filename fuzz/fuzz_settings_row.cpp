@@ -178,6 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         Fuzz::fail(QStringLiteral("row %1 was read as id %2").arg(rowId).arg(first->id()));
 
     db->updateUserSettings(first.get());
+    db->flush(); // the store writes on a thread of its own
     const bool saved = first->id() == rowId;
     if (saved && !passwordColumn(db->databasePath()).isEmpty())
         Fuzz::fail(QStringLiteral("the password column still holds a value after a save"));
