@@ -88,6 +88,14 @@ void freshRun() {
     app->setPlatform(Platform{});
     app->start();
     settle();
+    // libFuzzer ends the process with exit(): the application is never destroyed, so its post
+    // routines never run, and the store's thread would still be writing while Qt SQL's statics
+    // go. Registered once Qt SQL is in use, so it runs before they are destroyed.
+    static const bool storeEndsFirst = [] {
+        DBManager::getInstance()->flush();
+        return std::atexit([] { DBManager::resetInstance(); }) == 0;
+    }();
+    Q_UNUSED(storeEndsFirst);
 }
 
 QList<QByteArray> replies(const uint8_t *data, size_t size, int max) {

@@ -74,7 +74,10 @@ for target in "$out"/fuzz/fuzz_*; do
     args=(-max_total_time="$seconds" -timeout=10 -max_len=4194304 -rss_limit_mb=4096
         -dict=fuzz/xml.dict -artifact_prefix="$out/artifacts/$name-" -print_final_stats=1)
     # New inputs go to the work corpus; the committed seeds are only read.
-    if "$target" "${args[@]}" "$work" "$seeds" >"$log" 2>&1; then
+    # A sanitizer report from another thread at exit can leave the process waiting on itself:
+    # a target that outlives its time by far is ended and counts as failed.
+    if timeout --kill-after=10 "$((seconds + 300))" "$target" "${args[@]}" "$work" "$seeds" \
+        >"$log" 2>&1; then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
         rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
         printf '%-24s ok      %8s inputs in %ss (%s/s)\n' "$name" "${runs:-?}" "$seconds" "${rate:-?}"
