@@ -281,6 +281,32 @@ private slots:
     }
 
     // A file of an earlier version may hold several rows: the first one returned serves.
+    // A row whose id is 0 or below (a file written by hand) is still the row that was read:
+    // what the operator saves goes into it.
+    void rowWithAnOddIdIsSaved_data() {
+        QTest::addColumn<int>("id");
+        QTest::newRow("zero") << 0;
+        QTest::newRow("negative") << -5;
+    }
+    void rowWithAnOddIdIsSaved() {
+        QFETCH(int, id);
+        ConvoloManager::userSettings();
+        DBManager::getInstance()->flush();
+        QVERIFY(SqliteProbe::exec(dbPath(),
+                                  {QStringLiteral("UPDATE user_settings SET id = %1").arg(id)}));
+        freshRun();
+        UserSettings *settings = ConvoloManager::userSettings();
+        QCOMPARE(settings->id(), id);
+        settings->setAccountName(QStringLiteral("kept"));
+        DBManager::getInstance()->updateUserSettings(settings);
+        DBManager::getInstance()->flush();
+
+        freshRun();
+        QCOMPARE(ConvoloManager::userSettings()->id(), id);
+        QCOMPARE(ConvoloManager::userSettings()->accountName(), QStringLiteral("kept"));
+        QCOMPARE(settingsRows().size(), 1);
+    }
+
     void firstRowServes() {
         QVERIFY(QDir().mkpath(m_dir));
         ConvoloManager::userSettings();

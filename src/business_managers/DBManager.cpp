@@ -482,8 +482,9 @@ void Worker::saveSettings(StoredSettings settings, const QString &password, bool
     // Saved before the start's read was handed over: the row that read found or made.
     if (settings.id <= 0 && m_settings)
         settings.id = m_settings->id;
-    // A record whose read failed has no row: it is not written over one it never saw.
-    if (settings.id <= 0)
+    // A record whose read failed has no row: it is not written over one it never saw. (A row
+    // whose id is 0 or below, from a file written by hand, is still a row that was read.)
+    if (settings.id <= 0 && !m_settings)
         return;
     bool matched = false;
     const bool ok = withDatabase([&](QSqlDatabase &db, QSqlError &error) {
