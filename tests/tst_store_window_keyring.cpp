@@ -272,8 +272,8 @@ private slots:
         const QStringList all{"Hello!", "One moment, please.", "Thanks for waiting."};
         QTRY_COMPARE(texts(screen->replies()), all);
         QTRY_COMPARE(texts(picker->replies()), all);
-        QVERIFY(!busy->isVisible());
-        QCOMPARE(w.findVisible(QStringLiteral("quickReplyBtn")).size(), 3);
+        QTRY_VERIFY(!busy->isVisible());
+        QTRY_COMPARE(w.findVisible(QStringLiteral("quickReplyBtn")).size(), 3);
         QCOMPARE(screen->replies()->problem(), QString());
 
         window.reset();
