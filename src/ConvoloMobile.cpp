@@ -2,6 +2,7 @@
 
 #include "AlertCenter.h"
 #include "AlertPlayer.h"
+#include "ChatView.h"
 #include "Constants.h"
 #include "ConvoloManager.h"
 #include "CustomCallout.h"
@@ -16,6 +17,7 @@
 #include "ResourceManager.h"
 #include "ScreenIdle.h"
 #include "ScreenStack.h"
+#include "SessionsView.h"
 #include "SessionsViewEntry.h"
 #include "SignInView.h"
 #include "UserSettings.h"
@@ -64,7 +66,10 @@ ConvoloMobile::ConvoloMobile()
     , m_sessionCounts(new SessionCounts(this))
     , m_appearance(new DesktopAppearance(this))
     , m_openCalloutsModel(new OpenCalloutsModel(this))
-    , m_lossConfirmation(new LossConfirmation(this)) {
+    , m_lossConfirmation(new LossConfirmation(this))
+    , m_theme(new Theme(this)) {
+    connect(m_appearance, &DesktopAppearance::darkChanged, m_theme,
+            [this] { m_theme->setDark(m_appearance->dark()); });
     connect(m_screenStack, &ScreenStack::activeViewChanged, this,
             &ConvoloMobile::activeViewChanged);
     connect(m_lossConfirmation, &LossConfirmation::notAnsweringChanged, this,
@@ -250,6 +255,14 @@ QUrl ConvoloMobile::newMsgArrivedIcon() const {
 
 int ConvoloMobile::densityClass() const {
     return m_platform.device ? m_platform.device->densityClass() : 160;
+}
+
+View *ConvoloMobile::chatBesideSessions() const {
+    const QList<View *> views = m_screenStack->views();
+    if (views.size() < 2 || !qobject_cast<ChatView *>(views.last()) ||
+        !qobject_cast<SessionsView *>(views.at(views.size() - 2)))
+        return nullptr;
+    return views.last();
 }
 
 bool ConvoloMobile::backButtonShown() const {

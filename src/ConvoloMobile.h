@@ -7,9 +7,11 @@
 #include "ResourceManager.h"
 #include "ScreenStack.h"
 #include "SessionCounts.h"
+#include "Theme.h"
 #include "View.h"
 #include "XMLList.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -76,6 +78,7 @@ class ConvoloMobile : public QObject {
     Q_PROPERTY(bool storeBusy READ storeBusy NOTIFY storeBusyChanged)
     // The reachability checks are failing, but the loss is not confirmed yet.
     Q_PROPERTY(bool serverNotAnswering READ serverNotAnswering NOTIFY serverNotAnsweringChanged)
+    Q_PROPERTY(Theme *theme READ theme CONSTANT)
 
 public:
     // The single application object, created at first use.
@@ -108,6 +111,9 @@ public:
     // The message cursors of chats a users reply stopped listing, for when one lists them
     // again: their history is not new a second time. Forgotten at sign-out.
     QHash<qint64, double> &keptChatCursors() { return m_keptChatCursors; }
+    // When the console received each message of a chat, by its place in the chat's history:
+    // a reopened chat rebuilds its history from the first message and keeps the times.
+    QHash<qint64, QList<QDateTime>> &chatArrivalTimes() { return m_chatArrivalTimes; }
 
     CustomCallout *customCallOut() const { return m_customCallOut; }
     void setCustomCallOut(CustomCallout *callout) { m_customCallOut = callout; }
@@ -196,6 +202,11 @@ public:
     // The system's colour scheme.
     DesktopAppearance *appearance() const { return m_appearance; }
     bool storeBusy() const;
+    // The chat screen on top when it was opened from the sessions screen right beneath it:
+    // a wide window shows the two side by side. None otherwise.
+    Q_INVOKABLE View *chatBesideSessions() const;
+    // The palette, following the desktop's colour scheme.
+    Theme *theme() const { return m_theme; }
 
     // Back: pops the top screen (the device back key, Escape, Alt+Left, the back button).
     Q_INVOKABLE void backBtnClickHandler();
@@ -245,6 +256,7 @@ private:
     QHash<qint64, ChatTimer *> m_chatTimersDictionary;
     QSet<qint64> m_endedChats;
     QHash<qint64, double> m_keptChatCursors;
+    QHash<qint64, QList<QDateTime>> m_chatArrivalTimes;
     QPointer<CustomCallout> m_customCallOut;
     QList<QPointer<CustomCallout>> m_openCallouts;
     bool m_agentStatusBtnVisibilityFlag = false;
@@ -259,6 +271,7 @@ private:
     OpenCalloutsModel *m_openCalloutsModel;
     AlertCenter *m_alertCenter = nullptr;
     LossConfirmation *m_lossConfirmation;
+    Theme *m_theme;
     QHash<qint64, QString> m_chatDrafts;
     QString m_confirmedStatus;
     // The statuses pressed whose replies are still on their way.

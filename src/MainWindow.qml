@@ -13,10 +13,12 @@ ApplicationWindow {
     visible: true
     // The status and what waits for the operator, at a glance.
     title: ConvoloMobile.sessionCounts.windowTitle
-    // Follows the desktop's colour scheme.
-    Material.theme: ConvoloMobile.appearance.dark ? Material.Dark : Material.Light
-    Material.accent: Material.Teal
-    Material.primary: Material.BlueGrey
+    // Follows the desktop's colour scheme; every colour comes from the one palette.
+    readonly property Theme theme: ConvoloMobile.theme
+    Material.theme: theme.dark ? Material.Dark : Material.Light
+    Material.accent: theme.accent
+    Material.primary: theme.primary
+    color: theme.window
 
     readonly property View activeView: ConvoloMobile.activeView
     // Where the panels show: the window's overlay (a delegate outside the window cannot reach it).
@@ -31,10 +33,19 @@ ApplicationWindow {
         source: "components/ActionBar.qml"
     }
 
+    // From about a tablet's width the sessions screen and the chat opened from it sit side by
+    // side: the chat, on top of the screen stack as ever, is shown beside the list instead of
+    // over it.
+    readonly property bool wide: width >= 700
+    property View sideChat: null
+
     StackView {
         id: stackView
         objectName: "screenStackView"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: window.sideChat ? Math.round(parent.width * 0.4) : parent.width
 
         replaceEnter: Transition {
             NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 250 }
@@ -60,6 +71,42 @@ ApplicationWindow {
         Accessible.role: Accessible.Indicator
         Accessible.name: qsTrId("STORE_BUSY")
     }
+    Rectangle {
+        anchors.left: stackView.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: 1
+        visible: window.sideChat !== null
+        color: window.theme.divider
+    }
+    Loader {
+        id: sideChatPage
+        objectName: "sideChat"
+        anchors.left: stackView.right
+        anchors.leftMargin: 1
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        active: window.sideChat !== null
+    }
+    onSideChatChanged: {
+        if (sideChat)
+            sideChatPage.setSource(sideChat.qmlSource, { controller: sideChat })
+        else
+            sideChatPage.source = ""
+    }
+    // A change of width moves the chat between the stack's mirror and its place beside.
+    onWideChanged: {
+        const beside = ConvoloMobile.chatBesideSessions()
+        if (wide && beside && !sideChat) {
+            stackView.pop(StackView.Immediate)
+            sideChat = beside
+        } else if (!wide && sideChat) {
+            const chat = sideChat
+            sideChat = null
+            stackView.push(chat.qmlSource, { controller: chat }, StackView.Immediate)
+        }
+    }
 
     function operationFor(transition) {
         return transition === ScreenStack.CrossFade ? StackView.ReplaceTransition : StackView.Immediate
@@ -68,13 +115,30 @@ ApplicationWindow {
     Connections {
         target: ConvoloMobile.screenStack
         function onPushed(view, transition) {
+            if (window.wide && ConvoloMobile.chatBesideSessions() === view) {
+                window.sideChat = view
+                return
+            }
             stackView.push(view.qmlSource, { controller: view },
                            stackView.depth === 0 ? StackView.Immediate : StackView.PushTransition)
         }
         function onPopped(view) {
+            if (view === window.sideChat) {
+                window.sideChat = null
+                return
+            }
             stackView.pop()
         }
         function onReplaced(view, transition) {
+            if (window.sideChat) {
+                // The chat beside the list was the top: the list's page is the mirror's top.
+                window.sideChat = null
+                if (window.wide && ConvoloMobile.chatBesideSessions() === view)
+                    window.sideChat = view
+                else
+                    stackView.push(view.qmlSource, { controller: view }, window.operationFor(transition))
+                return
+            }
             stackView.replace(view.qmlSource, { controller: view }, window.operationFor(transition))
         }
         // Every screen goes: the new one is the bottom of the stack.
@@ -128,7 +192,7 @@ ApplicationWindow {
         objectName: "splash"
         anchors.fill: parent
         parent: Overlay.overlay
-        color: "#263238"
+        color: window.theme.splash
         z: 1000
         Image {
             anchors.fill: parent

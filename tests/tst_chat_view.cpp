@@ -1,6 +1,7 @@
 #include "ChatView.h"
 #include "ChatViewHistory.h"
 #include "ChatsFixture.h"
+#include "ConvoloManager.h"
 #include "CustomCallout.h"
 #include "DashboardView.h"
 #include "MessageViews.h"
@@ -10,10 +11,21 @@
 #include "SendLinkView.h"
 #include "TerminateChatConfirmationView.h"
 
+#include <QDesktopServices>
+#include <QLocale>
 #include <QPointer>
 #include <QSignalSpy>
 
 Q_DECLARE_METATYPE(RecordingServer::Reply)
+
+// Takes the addresses the desktop would open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
 
 // The chat screen driving its chat's timer, its history and its exits, and the three panels
 // opened from it.
@@ -571,6 +583,128 @@ private slots:
         QVERIFY(f.server->waitForRequest(QStringLiteral("session.php")));
         QTRY_VERIFY(screen.isNull());
         QVERIFY(f.timers().isEmpty());
+    }
+
+    // Each message a bubble: its side by sender (the visitor, the operator, anyone else), the
+    // sender's name once per run, the time it arrived, and a page or link as a chip that opens
+    // only an http or https address.
+    void bubbles_data() {
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QStringList>("second");
+        QTest::addColumn<QString>("sides");
+        QTest::addColumn<QString>("runs");
+        QTest::addColumn<QString>("openable");
+        QTest::newRow("visitor then operator")
+            << QStringList{"Bob||hi", "Bob||there", "Ann||hello"} << QStringList{} << "VVO"
+            << "101"
+            << "---";
+        QTest::newRow("a colleague between")
+            << QStringList{"Bob||a", "Sam||b", "Bob||c"} << QStringList{} << "VXV"
+            << "111"
+            << "---";
+        QTest::newRow("a run goes on into the next reply")
+            << QStringList{"Bob||a"} << QStringList{"Bob||b", "Ann||c"} << "VVO"
+            << "101"
+            << "---";
+        QTest::newRow("page and link")
+            << QStringList{"Ann|4|http://shop.example/p",
+                           "Ann|6|<a href=\"https://shop.example/size\" target=\"blank\">Sizes</a>"}
+            << QStringList{} << "OO"
+            << "10"
+            << "yy";
+        QTest::newRow("addresses not opened")
+            << QStringList{"Bob|6|<a href=\"javascript:alert(1)\">x</a>",
+                           "Bob|4|file:///etc/passwd", "Bob|6|no anchor at all"}
+            << QStringList{} << "VVV"
+            << "100"
+            << "nnn";
+        QTest::newRow("a name like the operator's is not the operator")
+            << QStringList{"ann||hi", "Ann ||there"} << QStringList{} << "XX"
+            << "11"
+            << "--";
+    }
+    void bubbles() {
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        QFETCH(QString, sides);
+        QFETCH(QString, runs);
+        QFETCH(QString, openable);
+        ConvoloManager::getInstance()->setOperatorName(QStringLiteral("Ann"));
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        ChatView *view =
+            openListedChat({RecordingServer::Reply::xml(ChatsFixture::chatXml("12", "5", first))});
+        QVERIFY(view);
+        QTRY_COMPARE(view->chatHistory()->count(), int(first.size()));
+        if (!second.isEmpty())
+            view->chatReceivedResultHandler(
+                ChatsFixture::parsed(ChatsFixture::chatXml("12", "6", second)));
+        QCOMPARE(view->chatHistory()->count(), int(sides.size()));
+        ChatViewHistory *history = view->chatHistory();
+        for (int row = 0; row < history->count(); ++row) {
+            const QModelIndex at = history->index(row);
+            const int side = at.data(ChatViewHistory::SideRole).toInt();
+            QCOMPARE(QString(side == ChatViewHistory::Visitor ? 'V'
+                             : side == ChatViewHistory::Own   ? 'O'
+                                                              : 'X'),
+                     QString(sides.at(row)));
+            QCOMPARE(at.data(ChatViewHistory::FirstOfRunRole).toBool(), runs.at(row) == '1');
+            QVERIFY(history->at(row).arrived >= before);
+            QCOMPARE(at.data(ChatViewHistory::TimeRole).toString(),
+                     QLocale().toString(history->at(row).arrived.time(), QLocale::ShortFormat));
+            // What an assistive program reads: the sender and the text.
+            const QString spoken = at.data(ChatViewHistory::AccessibleTextRole).toString();
+            QVERIFY2(spoken.startsWith(history->at(row).sender + QStringLiteral(", ")),
+                     qPrintable(spoken));
+            QVERIFY(spoken.contains(at.data(ChatViewHistory::BodyRole).toString()));
+            if (openable.at(row) != '-')
+                QCOMPARE(at.data(ChatViewHistory::UrlOpenableRole).toBool(),
+                         openable.at(row) == 'y');
+        }
+        // The plain lines stay as they were.
+        QVERIFY(history->lines().constFirst().endsWith(QLatin1Char('\n')));
+    }
+
+    // A link opens only when asked, and only over http or https, in the desktop's browser.
+    void linksOpenOnlyWhenAsked() {
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("javascript"), &catcher, "open");
+        ChatView *view = openListedChat({RecordingServer::Reply::xml(ChatsFixture::chatXml(
+            "12", "5",
+            {"Ann|6|<a href=\"https://shop.example/size\">Sizes</a>",
+             "Bob|6|<a href=\"javascript:alert(1)\">x</a>", "Bob||https://shop.example/plain"}))});
+        QVERIFY(view);
+        QTRY_COMPARE(view->chatHistory()->count(), 3);
+        QVERIFY(catcher.opened.isEmpty());
+        QVERIFY(view->openLink(0));
+        QCOMPARE(catcher.opened, QList<QUrl>{QUrl(QStringLiteral("https://shop.example/size"))});
+        QVERIFY(!view->openLink(1));
+        QVERIFY(!view->openLink(2)); // a text that looks like an address is only text
+        QVERIFY(!view->openLink(7));
+        QCOMPARE(catcher.opened.size(), 1);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("javascript"));
+    }
+
+    // Enter sends; Shift+Enter is a line break in the message.
+    void enterSendsShiftEnterBreaks() {
+        ChatView *view = openListedChat();
+        QVERIFY(view);
+        QVERIFY(view->chatToBeSentTxtInputKeyDownHandler(Qt::Key_Return, Qt::NoModifier));
+        QVERIFY(view->chatToBeSentTxtInputKeyDownHandler(Qt::Key_Enter, Qt::KeypadModifier));
+        QVERIFY(!view->chatToBeSentTxtInputKeyDownHandler(Qt::Key_Return, Qt::ShiftModifier));
+        QVERIFY(!view->chatToBeSentTxtInputKeyDownHandler(Qt::Key_A, Qt::NoModifier));
+        const int sent = f.server->requestCount(QStringLiteral("send.php"));
+        view->setChatToBeSentText(QStringLiteral("first line\n"));
+        view->chatToBeSentTxtInputKeyUpHandler(Qt::Key_Return, Qt::ShiftModifier);
+        QTest::qWait(200);
+        QCOMPARE(f.server->requestCount(QStringLiteral("send.php")), sent);
+        QVERIFY(view->sendBtnEnableFlag());
+        view->setChatToBeSentText(QStringLiteral("first line\nsecond"));
+        view->chatToBeSentTxtInputKeyUpHandler(Qt::Key_Return, Qt::NoModifier);
+        QVERIFY(f.server->waitForRequest(QStringLiteral("send.php"), sent + 1));
+        QCOMPARE(f.server->requests(QStringLiteral("send.php")).last().field("MESSAGE"),
+                 QStringLiteral("first line\nsecond"));
     }
 };
 

@@ -241,14 +241,21 @@ private slots:
                     .contains(QStringLiteral("French")));
         QQuickItem *history = find(QStringLiteral("chatHistoryTxtArea"));
         QTRY_COMPARE(history->property("count").toInt(), 5);
-        QStringList shown;
-        for (QQuickItem *item : visibleItems(history)) {
-            if (item->inherits("QQuickTextEdit"))
-                shown << item->property("text").toString();
-        }
-        QVERIFY(shown.contains(
-            QStringLiteral("Kim : <b>not bold</b> <img src=\"http://203.0.113.9/x.png\">")));
-        QVERIFY(shown.contains(QStringLiteral("Ann : Our shop")));
+        // Each message a bubble: the sender over a run, the text as it is, a link as a chip.
+        // (The history follows its newest line: the list may still be on its way down.)
+        const auto shown = [&] {
+            QStringList texts;
+            for (QQuickItem *item : visibleItems(history)) {
+                if (item->inherits("QQuickTextEdit") || item->inherits("QQuickText"))
+                    texts << item->property("text").toString();
+            }
+            return texts;
+        };
+        QTRY_VERIFY(shown().contains(QStringLiteral("Our shop")));
+        QVERIFY(shown().contains(QStringLiteral("Kim")));
+        QVERIFY(shown().contains(
+            QStringLiteral("<b>not bold</b> <img src=\"http://203.0.113.9/x.png\">")));
+        QVERIFY(shown().contains(QStringLiteral("http://shop.example/")));
 
         // Write and send with Enter.
         QVERIFY(!find(QStringLiteral("sendChatBtn"))->isEnabled());

@@ -133,9 +133,13 @@ class TestEndToEnd : public QObject {
         QQuickItem *area = find(QStringLiteral("chatHistoryTxtArea"));
         if (!area)
             return lines;
+        // Each message in sight is a bubble: its sender and what it shows.
         std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
-            if (item->inherits("QQuickTextEdit") && item->isVisible())
-                lines << item->property("text").toString();
+            if (!item->isVisible())
+                return;
+            if (item->objectName() == QLatin1String("chatBubble"))
+                lines << item->property("sender").toString() + QStringLiteral(" : ") +
+                             item->property("body").toString();
             for (QQuickItem *child : item->childItems())
                 walk(child);
         };

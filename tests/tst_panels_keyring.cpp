@@ -85,7 +85,8 @@ private slots:
         QVERIFY(area);
         QVERIFY(area->isVisible());
         QCOMPARE(area->property("text").toString(), text);
-        QCOMPARE(area->property("readOnly").toBool(), true);
+        // Read-only text, read out as the message: not an editable field.
+        QVERIFY(area->inherits("QQuickText"));
         QQuickItem *close = w.findIn(page, QStringLiteral("closeBtn"));
         QVERIFY(close);
 

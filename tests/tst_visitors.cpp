@@ -15,6 +15,7 @@
 #include "TestEnv.h"
 #include "UserSettings.h"
 #include "VisitorTrackingManager.h"
+#include "VisitorsFilter.h"
 #include "VisitorsListItemRenderer.h"
 #include "VisitorsView.h"
 #include "XMLList.h"
@@ -572,6 +573,78 @@ private slots:
             QCOMPARE(form->message(), QString("Hi"));
             QCOMPARE(form->failureText(), ActionFaults::messageFailed());
         }
+    }
+
+    // The filter box narrows a thousand visitors by page title or id as the operator types,
+    // sends nothing, and the buttons of a narrowed row act on that row's visitor.
+    void filterNarrowsWithoutAsking_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("expected"); // ids, in the list's order
+        QStringList helmets, nines, none;
+        for (int i = 1; i <= 1000; ++i) {
+            if (i % 10 == 0)
+                helmets << QString::number(i);
+            if (QString::number(i).contains(QStringLiteral("99")))
+                nines << QString::number(i);
+        }
+        QTest::newRow("page title, any case") << "HELMET" << helmets;
+        QTest::newRow("id") << "99" << nines;
+        QTest::newRow("blanks around") << "  1000 " << QStringList{"1000"};
+        QTest::newRow("nothing matches") << "gloves" << none;
+    }
+    void filterNarrowsWithoutAsking() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, expected);
+        QString body = QStringLiteral("<Visitors>");
+        for (int i = 1; i <= 1000; ++i)
+            body += visitorXml(QString::number(i), "10", "20",
+                               i % 10 == 0 ? QStringLiteral("Helmets %1").arg(i)
+                                           : QStringLiteral("Road bikes"));
+        auto *view = new VisitorsView;
+        ConvoloMobile::instance()->screenStack()->push(view);
+        trackingReply(body + QStringLiteral("</Visitors>"));
+        ScreenWindow w;
+        QVERIFY(w.load());
+        QQuickItem *list = w.item("visitorsList");
+        QTRY_COMPARE(list->property("count").toInt(), 1000);
+        const int before = m_server->requests().size();
+
+        w.click(w.item("visitorsFilterInput"));
+        QTRY_VERIFY(w.item("visitorsFilterInput")->hasActiveFocus());
+        for (const QChar c : typed)
+            QTest::keyClick(w.window(), c.toLatin1());
+        QTRY_COMPARE(list->property("count").toInt(), int(expected.size()));
+        QStringList shown;
+        for (int row = 0; row < view->shownVisitors()->count(); ++row)
+            shown << visitors()->at(view->listRow(row)).attribute("ID");
+        QCOMPARE(shown, expected);
+        QCOMPARE(bool(w.item("noVisitorsLabel")), expected.isEmpty());
+        QCOMPARE(visitors()->count(), 1000); // the list itself is left whole
+        QTest::qWait(200);
+        // Narrowing asked the server nothing.
+        QCOMPARE(m_server->requests().size(), before);
+
+        if (!expected.isEmpty()) {
+            // The first row shown is the first visitor that matched.
+            QQuickItem *first = nullptr;
+            QTRY_VERIFY(QMetaObject::invokeMethod(list, "itemAtIndex",
+                                                  Q_RETURN_ARG(QQuickItem *, first),
+                                                  Q_ARG(int, 0)) &&
+                        first);
+            QCOMPARE(w.item("captionLabel", first)->property("text").toString(),
+                     QStringLiteral("#") + expected.first());
+            w.click(w.item("inviteBtn", first));
+            QCOMPARE(view->selectedVisitorId(), expected.first());
+            QVERIFY(m_server->waitForRequest("visitors.php", before + 1));
+            QCOMPARE(m_server->lastRequest("visitors.php").field("REQUEST"), expected.first());
+            for (CustomCallout *host : panels())
+                host->close();
+        }
+        // Emptying the box shows the whole list again.
+        view->setFilterText(QString());
+        QTRY_COMPARE(list->property("count").toInt(), 1000);
+        QVERIFY(!view->shownVisitors());
+        ConvoloMobile::instance()->screenStack()->pop();
     }
 
     // The screen in the real window: a few hundred visitors, an invitation, a message.

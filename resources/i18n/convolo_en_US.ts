@@ -551,5 +551,49 @@
         <source>The link could not be sent: the server did not answer. Please try again.</source>
         <translation>The link could not be sent: the server did not answer. Please try again.</translation>
     </message>
+    <message id="CHAT_HISTORY_NAME">
+        <source>Conversation</source>
+        <translation>Conversation</translation>
+    </message>
+    <message id="CHAT_NEW_MESSAGES">
+        <source>New messages</source>
+        <translation>New messages</translation>
+    </message>
+    <message id="CHAT_OTHER_SENDER">
+        <source>%1 (not the visitor)</source>
+        <translation>%1 (not the visitor)</translation>
+    </message>
+    <message id="CHAT_PUSHED_PAGE_CHIP">
+        <source>Page pushed to the visitor</source>
+        <translation>Page pushed to the visitor</translation>
+    </message>
+    <message id="SIGN_IN_PASSWORD_SAVED">
+        <source>Password saved (type to replace it)</source>
+        <translation>Password saved (type to replace it)</translation>
+    </message>
+    <message id="TRANSFER_OWN_ENTRY">
+        <source>You (%1)</source>
+        <translation>You (%1)</translation>
+    </message>
+    <message id="SESSIONS_EMPTY_ONLINE">
+        <source>No chats in progress. Chats you accept appear here.</source>
+        <translation>No chats in progress. Chats you accept appear here.</translation>
+    </message>
+    <message id="SESSIONS_EMPTY_WAITING">
+        <source>No visitor is waiting for a chat.</source>
+        <translation>No visitor is waiting for a chat.</translation>
+    </message>
+    <message id="SESSIONS_EMPTY_TRANSFERRED">
+        <source>No chats were transferred to you.</source>
+        <translation>No chats were transferred to you.</translation>
+    </message>
+    <message id="VISITORS_FILTER">
+        <source>Filter by page or visitor number</source>
+        <translation>Filter by page or visitor number</translation>
+    </message>
+    <message id="VISITORS_FILTER_EMPTY">
+        <source>No visitor matches the filter</source>
+        <translation>No visitor matches the filter</translation>
+    </message>
 </context>
 </TS>

@@ -551,5 +551,49 @@
         <source>The link could not be sent: the server did not answer. Please try again.</source>
         <translation>No se ha podido enviar el enlace: el servidor no ha respondido. Vuelve a intentarlo.</translation>
     </message>
+    <message id="CHAT_HISTORY_NAME">
+        <source>Conversation</source>
+        <translation>Conversación</translation>
+    </message>
+    <message id="CHAT_NEW_MESSAGES">
+        <source>New messages</source>
+        <translation>Mensajes nuevos</translation>
+    </message>
+    <message id="CHAT_OTHER_SENDER">
+        <source>%1 (not the visitor)</source>
+        <translation>%1 (no es el visitante)</translation>
+    </message>
+    <message id="CHAT_PUSHED_PAGE_CHIP">
+        <source>Page pushed to the visitor</source>
+        <translation>Página enviada al visitante</translation>
+    </message>
+    <message id="SIGN_IN_PASSWORD_SAVED">
+        <source>Password saved (type to replace it)</source>
+        <translation>Contraseña guardada (escriba para cambiarla)</translation>
+    </message>
+    <message id="TRANSFER_OWN_ENTRY">
+        <source>You (%1)</source>
+        <translation>Usted (%1)</translation>
+    </message>
+    <message id="SESSIONS_EMPTY_ONLINE">
+        <source>No chats in progress. Chats you accept appear here.</source>
+        <translation>No hay chats en curso. Los chats que acepte aparecerán aquí.</translation>
+    </message>
+    <message id="SESSIONS_EMPTY_WAITING">
+        <source>No visitor is waiting for a chat.</source>
+        <translation>Ningún visitante espera un chat.</translation>
+    </message>
+    <message id="SESSIONS_EMPTY_TRANSFERRED">
+        <source>No chats were transferred to you.</source>
+        <translation>No se le ha transferido ningún chat.</translation>
+    </message>
+    <message id="VISITORS_FILTER">
+        <source>Filter by page or visitor number</source>
+        <translation>Filtrar por página o número de visitante</translation>
+    </message>
+    <message id="VISITORS_FILTER_EMPTY">
+        <source>No visitor matches the filter</source>
+        <translation>Ningún visitante coincide con el filtro</translation>
+    </message>
 </context>
 </TS>

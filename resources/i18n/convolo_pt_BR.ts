@@ -551,5 +551,49 @@
         <source>The link could not be sent: the server did not answer. Please try again.</source>
         <translation>Não foi possível enviar o link: o servidor não respondeu. Tente de novo.</translation>
     </message>
+    <message id="CHAT_HISTORY_NAME">
+        <source>Conversation</source>
+        <translation>Conversa</translation>
+    </message>
+    <message id="CHAT_NEW_MESSAGES">
+        <source>New messages</source>
+        <translation>Novas mensagens</translation>
+    </message>
+    <message id="CHAT_OTHER_SENDER">
+        <source>%1 (not the visitor)</source>
+        <translation>%1 (não é o visitante)</translation>
+    </message>
+    <message id="CHAT_PUSHED_PAGE_CHIP">
+        <source>Page pushed to the visitor</source>
+        <translation>Página enviada ao visitante</translation>
+    </message>
+    <message id="SIGN_IN_PASSWORD_SAVED">
+        <source>Password saved (type to replace it)</source>
+        <translation>Senha salva (digite para trocá-la)</translation>
+    </message>
+    <message id="TRANSFER_OWN_ENTRY">
+        <source>You (%1)</source>
+        <translation>Você (%1)</translation>
+    </message>
+    <message id="SESSIONS_EMPTY_ONLINE">
+        <source>No chats in progress. Chats you accept appear here.</source>
+        <translation>Nenhum chat em andamento. Os chats que você aceitar aparecem aqui.</translation>
+    </message>
+    <message id="SESSIONS_EMPTY_WAITING">
+        <source>No visitor is waiting for a chat.</source>
+        <translation>Nenhum visitante está esperando um chat.</translation>
+    </message>
+    <message id="SESSIONS_EMPTY_TRANSFERRED">
+        <source>No chats were transferred to you.</source>
+        <translation>Nenhum chat foi transferido para você.</translation>
+    </message>
+    <message id="VISITORS_FILTER">
+        <source>Filter by page or visitor number</source>
+        <translation>Filtrar por página ou número do visitante</translation>
+    </message>
+    <message id="VISITORS_FILTER_EMPTY">
+        <source>No visitor matches the filter</source>
+        <translation>Nenhum visitante corresponde ao filtro</translation>
+    </message>
 </context>
 </TS>

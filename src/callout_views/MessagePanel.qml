@@ -9,22 +9,29 @@ Item {
     required property MessageViewBase controller
     implicitWidth: 280
     implicitHeight: column.implicitHeight
+    Accessible.role: Accessible.Dialog
+    Accessible.name: panel.controller.text
 
     ColumnLayout {
         id: column
         width: parent.width
         spacing: 12
 
-        TextArea {
+        // Read-only text, read out as the message itself.
+        Label {
             objectName: "errorTextArea"
             Layout.fillWidth: true
             text: panel.controller.text
-            textFormat: TextEdit.PlainText
-            readOnly: true
-            wrapMode: TextEdit.Wrap
-            background: null
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: ConvoloMobile.theme.text
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            Accessible.readOnly: true
         }
         Button {
+            id: closeBtnControl
+            Accessible.onPressAction: closeBtnControl.clicked()
             objectName: "closeBtn"
             Layout.alignment: Qt.AlignRight
             visible: panel.controller.hasCloseButton

@@ -7,6 +7,8 @@ import Convolo
 Item {
     id: panel
     required property PushPageView controller
+    Accessible.role: Accessible.Dialog
+    Accessible.name: qsTrId("PUSH_PAGE_TITLE")
     objectName: "PushPageViewPanel"
     implicitWidth: 280
     implicitHeight: column.implicitHeight
@@ -28,6 +30,8 @@ Item {
             text: qsTrId("PUSH_PAGE_URL")
         }
         TextField {
+            // A finger-sized target.
+            implicitHeight: Math.max(48, contentHeight + topPadding + bottomPadding)
             objectName: "linkURLTxtInput"
             Accessible.name: qsTrId("PUSH_PAGE_URL")
             Layout.fillWidth: true
@@ -42,17 +46,21 @@ Item {
             text: panel.controller.failureText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: "#c62828"
+            color: ConvoloMobile.theme.errorText
         }
         RowLayout {
             Layout.alignment: Qt.AlignRight
             Button {
+                id: cancelBtnControl
+                Accessible.onPressAction: cancelBtnControl.clicked()
                 objectName: "cancelBtn"
                 //% "Cancel"
                 text: qsTrId("BTN_TITLE_CANCEL")
                 onClicked: panel.controller.cancelBtnClickHandler()
             }
             Button {
+                id: okBtnControl
+                Accessible.onPressAction: okBtnControl.clicked()
                 objectName: "okBtn"
                 enabled: !panel.controller.busy
                 //% "OK"

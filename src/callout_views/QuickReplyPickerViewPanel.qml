@@ -8,6 +8,8 @@ import Convolo
 Item {
     id: panel
     required property QuickReplyPickerView controller
+    Accessible.role: Accessible.Dialog
+    Accessible.name: qsTrId("QUICK_REPLIES_TITLE")
     implicitWidth: 300
     implicitHeight: column.implicitHeight
 
@@ -57,6 +59,7 @@ Item {
             model: panel.controller?.replies ?? null
             ScrollIndicator.vertical: ScrollIndicator {}
             delegate: ItemDelegate {
+                Accessible.onPressAction: reply.clicked()
                 id: reply
                 required property int index
                 required property string replyText
@@ -77,6 +80,8 @@ Item {
             }
         }
         Button {
+            id: closeBtnControl
+            Accessible.onPressAction: closeBtnControl.clicked()
             objectName: "closeBtn"
             Layout.alignment: Qt.AlignRight
             //% "Close"

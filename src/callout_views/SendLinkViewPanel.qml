@@ -7,6 +7,8 @@ import Convolo
 Item {
     id: panel
     required property SendLinkView controller
+    Accessible.role: Accessible.Dialog
+    Accessible.name: qsTrId("SEND_LINK_TITLE")
     objectName: "SendLinkViewPanel"
     implicitWidth: 280
     implicitHeight: column.implicitHeight
@@ -26,6 +28,8 @@ Item {
             text: qsTrId("SEND_LINK_URL")
         }
         TextField {
+            // A finger-sized target.
+            implicitHeight: Math.max(48, contentHeight + topPadding + bottomPadding)
             objectName: "linkURLTxtInput"
             Accessible.name: qsTrId("SEND_LINK_URL")
             Layout.fillWidth: true
@@ -38,6 +42,8 @@ Item {
             text: qsTrId("SEND_LINK_DESC")
         }
         TextField {
+            // A finger-sized target.
+            implicitHeight: Math.max(48, contentHeight + topPadding + bottomPadding)
             objectName: "linkDescTxtInput"
             Accessible.name: qsTrId("SEND_LINK_DESC")
             Layout.fillWidth: true
@@ -51,17 +57,21 @@ Item {
             text: panel.controller.failureText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: "#c62828"
+            color: ConvoloMobile.theme.errorText
         }
         RowLayout {
             Layout.alignment: Qt.AlignRight
             Button {
+                id: cancelBtnControl
+                Accessible.onPressAction: cancelBtnControl.clicked()
                 objectName: "cancelBtn"
                 //% "Cancel"
                 text: qsTrId("BTN_TITLE_CANCEL")
                 onClicked: panel.controller.cancelBtnClickHandler()
             }
             Button {
+                id: okBtnControl
+                Accessible.onPressAction: okBtnControl.clicked()
                 objectName: "okBtn"
                 enabled: !panel.controller.busy
                 //% "OK"

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Convolo
 
@@ -7,6 +8,8 @@ import Convolo
 Item {
     id: panel
     required property SendMessagePageView controller
+    Accessible.role: Accessible.Dialog
+    Accessible.name: qsTrId("SEND_MESSAGE_CAPTION")
     implicitWidth: 300
     implicitHeight: column.implicitHeight
 
@@ -42,11 +45,12 @@ Item {
             text: panel.controller.failureText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: "#c62828"
+            color: ConvoloMobile.theme.errorText
         }
         RowLayout {
             Layout.alignment: Qt.AlignRight
             Button {
+                Accessible.onPressAction: cancelButton.clicked()
                 id: cancelButton
                 objectName: "cancelBtn"
                 //% "Cancel"
@@ -55,11 +59,15 @@ Item {
                 onClicked: panel.controller.cancelBtnClickHandler()
             }
             Button {
+                id: sendBtnControl
+                Accessible.onPressAction: sendBtnControl.clicked()
                 objectName: "sendBtn"
                 enabled: !panel.controller.busy
                 //% "Send"
                 text: qsTrId("BTN_TITLE_SEND")
                 highlighted: true
+                // White on the darker teal: readable in both schemes.
+                Material.accent: ConvoloMobile.theme.accentFill
                 onClicked: panel.controller.sendBtnClickHandler()
             }
         }

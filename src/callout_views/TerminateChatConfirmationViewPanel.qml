@@ -10,30 +10,39 @@ Item {
     objectName: "TerminateChatConfirmationViewPanel"
     implicitWidth: 280
     implicitHeight: column.implicitHeight
+    Accessible.role: Accessible.Dialog
+    Accessible.name: panel.controller.errorText
 
     ColumnLayout {
         id: column
         width: parent.width
         spacing: 12
 
-        TextArea {
+        // Read-only text, read out as the question itself.
+        Label {
             objectName: "errorTextArea"
             Layout.fillWidth: true
             text: panel.controller.errorText
-            textFormat: TextEdit.PlainText
-            readOnly: true
-            wrapMode: TextEdit.Wrap
-            background: null
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: ConvoloMobile.theme.text
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            Accessible.readOnly: true
         }
         RowLayout {
             Layout.alignment: Qt.AlignRight
             Button {
+                id: noBtnControl
+                Accessible.onPressAction: noBtnControl.clicked()
                 objectName: "noBtn"
                 //% "No"
                 text: qsTrId("BTN_TITLE_NO")
                 onClicked: panel.controller.noBtnClickHandler()
             }
             Button {
+                id: yesBtnControl
+                Accessible.onPressAction: yesBtnControl.clicked()
                 objectName: "yesBtn"
                 //% "Yes"
                 text: qsTrId("BTN_TITLE_YES")

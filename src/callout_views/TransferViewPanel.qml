@@ -9,6 +9,8 @@ import Convolo
 Item {
     id: panel
     required property TransferView controller
+    Accessible.role: Accessible.Dialog
+    Accessible.name: qsTrId("TRANSFER_TITLE")
     objectName: "TransferViewPanel"
     implicitWidth: 280
     implicitHeight: column.implicitHeight
@@ -49,6 +51,7 @@ Item {
             currentIndex: panel.controller.selectedAgentRow
             ScrollBar.vertical: ScrollBar {}
             delegate: ItemDelegate {
+                Accessible.onPressAction: agentRow.clicked()
                 id: agentRow
                 required property int index
                 required property string entryId
@@ -57,6 +60,9 @@ Item {
                 width: ListView.view.width
                 highlighted: ListView.isCurrentItem
                 text: panel.controller.agentLabel(entryId, entryText)
+                // The operator's own entry shows no label; read out, it says whose it is.
+                //% "You (%1)"
+                Accessible.name: text !== "" ? text : qsTrId("TRANSFER_OWN_ENTRY").arg(entryText)
                 // The label is plain text, whatever the server put in a name.
                 contentItem: Label {
                     text: agentRow.text
@@ -75,17 +81,21 @@ Item {
             text: panel.controller.failureText
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            color: "#c62828"
+            color: ConvoloMobile.theme.errorText
         }
         RowLayout {
             Layout.alignment: Qt.AlignRight
             Button {
+                id: cancelBtnControl
+                Accessible.onPressAction: cancelBtnControl.clicked()
                 objectName: "cancelBtn"
                 //% "Cancel"
                 text: qsTrId("BTN_TITLE_CANCEL")
                 onClicked: panel.controller.cancelBtnClickHandler()
             }
             Button {
+                id: okBtnControl
+                Accessible.onPressAction: okBtnControl.clicked()
                 objectName: "okBtn"
                 //% "OK"
                 text: qsTrId("BTN_TITLE_OK")

@@ -11,10 +11,14 @@ ToolBar {
     objectName: "actionBar"
     // Flat: a solid fill, no shadow.
     Material.elevation: 0
+    Material.background: ConvoloMobile.theme.primary
+    Material.foreground: ConvoloMobile.theme.onPrimary
     RowLayout {
         anchors.fill: parent
         spacing: 4
         ToolButton {
+            id: backBtnControl
+            Accessible.onPressAction: backBtnControl.clicked()
             objectName: "backBtn"
             //% "Back"
             Accessible.name: qsTrId("BTN_TITLE_BACK")
@@ -63,6 +67,7 @@ ToolBar {
             fillMode: Image.PreserveAspectFit
         }
         ToolButton {
+            Accessible.onPressAction: statusMenuButton.clicked()
             id: statusMenuButton
             objectName: "agentStatusCallOutBtn"
             //% "Change status"

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
+import Convolo
 
 // The style's check box with its box and check mark drawn, not pictured: the style's own mark is
 // a picture, and the first picture a run shows makes Qt Quick load every image-format plugin
@@ -40,7 +41,7 @@ CheckBox {
                 height: 2.6
                 rotation: 45
                 antialiasing: true
-                color: "white"
+                color: ConvoloMobile.theme.onAccent
             }
             Rectangle {
                 x: 3.4
@@ -49,7 +50,7 @@ CheckBox {
                 height: 2.6
                 rotation: -47
                 antialiasing: true
-                color: "white"
+                color: ConvoloMobile.theme.onAccent
             }
         }
         Rectangle {
@@ -57,7 +58,7 @@ CheckBox {
             width: 12
             height: 3
             visible: control.checkState === Qt.PartiallyChecked
-            color: "white"
+            color: ConvoloMobile.theme.onAccent
         }
 
         Ripple {

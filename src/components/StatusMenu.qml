@@ -18,6 +18,8 @@ Menu {
     }
 
     component StatusItem: MenuItem {
+        id: statusItem
+        Accessible.onPressAction: statusItem.clicked()
         icon.color: "transparent"
         icon.width: 24
         icon.height: 24

@@ -5,6 +5,7 @@ import Convolo
 
 // A row of the Online list: the visitor, the new-message marker, Chat and Transfer.
 ItemDelegate {
+    Accessible.onPressAction: rowItem.clicked()
     id: rowItem
     required property int index
     required property int revision
@@ -18,6 +19,8 @@ ItemDelegate {
     visible: !pooled
     highlighted: ListView.isCurrentItem
     onClicked: renderer.select()
+    // Read as the visitor's row; its buttons say whose they are.
+    Accessible.name: renderer.label
     ListView.onPooled: pooled = true
     ListView.onReused: pooled = false
 
@@ -31,7 +34,10 @@ ItemDelegate {
     }
 
     contentItem: RowLayout {
-        spacing: 8
+        spacing: 12
+        InitialAvatar {
+            name: renderer.label
+        }
         Label {
             objectName: "rowLabel"
             Layout.fillWidth: true
@@ -51,11 +57,13 @@ ItemDelegate {
         }
         CustomButtonSkinRow {
             objectName: "chatBtn"
+            Accessible.description: renderer.label
             text: renderer.chatBtnLabel
             onClicked: renderer.chatBtnClickHandler()
         }
         CustomButtonSkinRow {
             objectName: "transferVisitorBtn"
+            Accessible.description: renderer.label
             text: renderer.transferVisitorBtnLabel
             onClicked: renderer.transferVisitorBtnClickHandler()
         }

@@ -96,6 +96,11 @@ void SessionsListItemRenderer::readEntry() {
 }
 
 void SessionsListItemRenderer::select() {
+    // On a wide window the list stays in sight beside the chat opened from it; touching the
+    // list goes back to it first (the chat hands its timer back), so the list acts as the
+    // active screen, as it always does.
+    if (ConvoloMobile::instance()->chatBesideSessions())
+        ConvoloMobile::instance()->screenStack()->pop();
     if (m_listView)
         m_listView->selectRow(m_row);
 }

@@ -69,6 +69,11 @@ void VisitorsListItemRenderer::setData(const XmlEntry &entry) {
     // The row's own label is the visitor's id: the tracking reply carries no name.
     set(m_caption, entry.attribute(QStringLiteral("ID")),
         &VisitorsListItemRenderer::captionChanged);
+    const QString stateKey = VisitorsEntry::stateKey(entry);
+    if (stateKey != m_stateKey) {
+        m_stateKey = stateKey;
+        emit stateKeyChanged();
+    }
     set(m_activityLabel, entry.attribute(QStringLiteral("state")),
         &VisitorsListItemRenderer::activityLabelChanged);
     set(m_urlLabel, VisitorsEntry::childText(entry, QStringLiteral("CurrentPageTitle")),

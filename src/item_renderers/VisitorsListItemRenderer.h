@@ -24,6 +24,8 @@ class VisitorsListItemRenderer : public QObject {
 
     Q_PROPERTY(QString caption READ caption NOTIFY captionChanged)
     Q_PROPERTY(QString activityLabel READ activityLabel NOTIFY activityLabelChanged)
+    // The state's text key, for the state chip's colour.
+    Q_PROPERTY(QString stateKey READ stateKey NOTIFY stateKeyChanged)
     Q_PROPERTY(QString urlLabel READ urlLabel NOTIFY urlLabelChanged)
     Q_PROPERTY(QString timeOnSiteAndPageLabel READ timeOnSiteAndPageLabel NOTIFY
                    timeOnSiteAndPageLabelChanged)
@@ -47,6 +49,7 @@ public:
 
     QString caption() const { return m_caption; }
     QString activityLabel() const { return m_activityLabel; }
+    QString stateKey() const { return m_stateKey; }
     QString urlLabel() const { return m_urlLabel; }
     QString timeOnSiteAndPageLabel() const { return m_timeOnSiteAndPageLabel; }
     QString inviteBtnLabel() const { return m_inviteBtnLabel; }
@@ -58,6 +61,7 @@ signals:
     void revisionChanged();
     void captionChanged();
     void activityLabelChanged();
+    void stateKeyChanged();
     void urlLabelChanged();
     void timeOnSiteAndPageLabelChanged();
     void inviteBtnLabelChanged();
@@ -75,6 +79,7 @@ private:
     int m_filledRevision = -1; // the list's revision of the row m_entry was filled from
     QString m_caption;
     QString m_activityLabel;
+    QString m_stateKey;
     QString m_urlLabel;
     QString m_timeOnSiteAndPageLabel;
     QString m_inviteBtnLabel;

@@ -13,66 +13,115 @@ Rectangle {
     // A row resting in the list's pool is out of sight, and so out of Tab's reach and of the
     // accessibility tree, until the list takes it again.
     property bool pooled: false
+    // The row in the visitors list (the shown row while the list is narrowed by the filter).
+    readonly property int listRow: view && view.shownVisitors ? view.listRow(index) : index
 
     objectName: "visitorRow"
     visible: !pooled
     ListView.onPooled: pooled = true
     ListView.onReused: pooled = false
-    implicitHeight: column.implicitHeight + 12
-    color: index === view.selectedRow ? "#B2DFDB" : (index % 2 ? "#FAFAFA" : "#FFFFFF")
+    implicitHeight: column.implicitHeight + 8
+    color: listRow === view.selectedRow ? ConvoloMobile.theme.selected
+                                       : (index % 2 ? ConvoloMobile.theme.surfaceAlt : ConvoloMobile.theme.surface)
 
     VisitorsListItemRenderer {
         id: renderer
         list: visitorRow.view.visitorsList
-        row: visitorRow.index
+        row: visitorRow.listRow
         revision: visitorRow.revision
     }
 
+    // Read as one row: whose it is, the page and the state; its buttons say whose they are.
+    readonly property string visitorName: "#" + renderer.caption
+    Accessible.role: Accessible.ListItem
+    Accessible.name: visitorName + ": " + renderer.urlLabel + ", " + renderer.activityLabel
+    Accessible.selectable: true
+    Accessible.selected: listRow === view.selectedRow
+    Accessible.onPressAction: visitorRow.view.visitorsListChangeHandler(visitorRow.listRow)
+
     MouseArea {
         anchors.fill: parent
-        onClicked: visitorRow.view.visitorsListChangeHandler(visitorRow.index)
+        onClicked: visitorRow.view.visitorsListChangeHandler(visitorRow.listRow)
     }
 
-    // Two lines laid out by hand, as a row layout would: each item at its implicit size and
-    // centred on its line, the clocks and the page title taking what is left of the width.
+    // Two lines laid out by hand, as a row layout would: the page title as the main line with
+    // the clocks beside it; the state chip, the visitor's id and the buttons below.
     // (Layouts cost every new row in a long list far more than these few bindings.)
     Item {
         id: column
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        anchors.leftMargin: 8
+        anchors.leftMargin: 12
         anchors.rightMargin: 8
-        implicitHeight: firstLine.height + 2 + secondLine.height
+        implicitHeight: firstLine.height + secondLine.height
 
         Item {
             id: firstLine
             width: parent.width
-            height: Math.max(caption.implicitHeight, clocks.implicitHeight,
-                             inviteBtn.implicitHeight, sendMessageBtn.implicitHeight)
+            height: Math.max(url.implicitHeight, clocks.implicitHeight) + 4
 
             Label {
-                id: caption
-                objectName: "captionLabel"
+                id: url
+                objectName: "urlLabel"
+                width: Math.max(0, clocks.x - 8)
                 y: Math.round((parent.height - height) / 2)
-                text: "#" + renderer.caption
+                text: renderer.urlLabel
                 textFormat: Text.PlainText
                 font.bold: true
                 elide: Text.ElideRight
                 maximumLineCount: 1
+                color: ConvoloMobile.theme.text
             }
             Label {
                 id: clocks
                 objectName: "timeOnSiteAndPageLabel"
-                x: Math.ceil(caption.width) + 6
-                width: Math.max(0, inviteBtn.x - 6 - x)
+                x: parent.width - width
                 y: Math.round((parent.height - height) / 2)
                 text: renderer.timeOnSiteAndPageLabel
                 textFormat: Text.PlainText
+                maximumLineCount: 1
+                font.pixelSize: caption.font.pixelSize
+                color: ConvoloMobile.theme.secondaryText
+            }
+        }
+        Item {
+            id: secondLine
+            y: firstLine.height
+            width: parent.width
+            height: Math.max(chip.height, inviteBtn.implicitHeight, sendMessageBtn.implicitHeight)
+
+            Rectangle {
+                id: chip
+                objectName: "stateChip"
+                visible: renderer.activityLabel !== ""
+                y: Math.round((parent.height - height) / 2)
+                width: visible ? activity.implicitWidth + 16 : 0
+                height: activity.implicitHeight + 6
+                radius: height / 2
+                color: ConvoloMobile.theme.stateChip(renderer.stateKey, ConvoloMobile.theme.dark)
+                Label {
+                    id: activity
+                    objectName: "activityLabel"
+                    anchors.centerIn: parent
+                    text: renderer.activityLabel
+                    textFormat: Text.PlainText
+                    font.pixelSize: caption.font.pixelSize
+                    color: ConvoloMobile.theme.text
+                }
+            }
+            Label {
+                id: caption
+                objectName: "captionLabel"
+                x: chip.width + (chip.visible ? 8 : 0)
+                width: Math.max(0, inviteBtn.x - 6 - x)
+                y: Math.round((parent.height - height) / 2)
+                text: visitorRow.visitorName
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 12
-                opacity: 0.7
+                font.pixelSize: Math.max(11, url.font.pixelSize - 2)
+                color: ConvoloMobile.theme.secondaryText
             }
             CustomButtonSkinRow {
                 id: inviteBtn
@@ -80,9 +129,10 @@ Rectangle {
                 x: sendMessageBtn.x - 6 - width
                 y: Math.round((parent.height - height) / 2)
                 text: renderer.inviteBtnLabel
-                chromeColor: Material.color(Material.Teal)
+                Accessible.description: visitorRow.visitorName
+                chromeColor: ConvoloMobile.theme.rowButton
                 onClicked: {
-                    visitorRow.view.visitorsListChangeHandler(visitorRow.index)
+                    visitorRow.view.visitorsListChangeHandler(visitorRow.listRow)
                     visitorRow.view.inviteChatBtnClickHandler()
                 }
             }
@@ -92,39 +142,12 @@ Rectangle {
                 x: parent.width - width
                 y: Math.round((parent.height - height) / 2)
                 text: renderer.sendMessageBtnLabel
-                chromeColor: Material.color(Material.BlueGrey)
+                Accessible.description: visitorRow.visitorName
+                chromeColor: ConvoloMobile.theme.rowButtonAlt
                 onClicked: {
-                    visitorRow.view.visitorsListChangeHandler(visitorRow.index)
+                    visitorRow.view.visitorsListChangeHandler(visitorRow.listRow)
                     visitorRow.view.sendMessageBtnClickHandler()
                 }
-            }
-        }
-        Item {
-            id: secondLine
-            y: firstLine.height + 2
-            width: parent.width
-            height: Math.max(activity.implicitHeight, url.implicitHeight)
-
-            Label {
-                id: activity
-                objectName: "activityLabel"
-                y: Math.round((parent.height - height) / 2)
-                text: renderer.activityLabel
-                textFormat: Text.PlainText
-                font.pixelSize: 12
-                color: "#00796B"
-            }
-            Label {
-                id: url
-                objectName: "urlLabel"
-                x: Math.ceil(activity.width) + 6
-                width: Math.max(0, parent.width - x)
-                y: Math.round((parent.height - height) / 2)
-                text: renderer.urlLabel
-                textFormat: Text.PlainText
-                font.pixelSize: 12
-                elide: Text.ElideRight
-                maximumLineCount: 1
             }
         }
     }

@@ -5,6 +5,7 @@ import Convolo
 
 // A row of the Waiting or the Transferred list: the visitor and Accept (busy once pressed).
 ItemDelegate {
+    Accessible.onPressAction: rowItem.clicked()
     id: rowItem
     required property int index
     required property int revision
@@ -18,6 +19,8 @@ ItemDelegate {
     visible: !pooled
     highlighted: ListView.isCurrentItem
     onClicked: renderer.select()
+    // Read as the visitor's row; its buttons say whose they are.
+    Accessible.name: renderer.label
     ListView.onPooled: {
         pooled = true
         renderer.reset()
@@ -34,7 +37,10 @@ ItemDelegate {
     }
 
     contentItem: RowLayout {
-        spacing: 8
+        spacing: 12
+        InitialAvatar {
+            name: renderer.label
+        }
         Label {
             objectName: "rowLabel"
             Layout.fillWidth: true
@@ -45,6 +51,7 @@ ItemDelegate {
         }
         CustomButtonSkinRow {
             objectName: "acceptBtn"
+            Accessible.description: renderer.label
             visible: renderer.acceptBtnVisible
             text: renderer.acceptBtnLabel
             onClicked: renderer.acceptBtnClickHandler()

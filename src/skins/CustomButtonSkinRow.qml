@@ -1,20 +1,22 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Convolo
 
 // The face of the buttons inside list rows: the ordinary button face, and over it one rounded
 // rectangle filled with the button's chrome colour, inset on every side by the face's border
 // width and rounded like the face.
 Button {
+    Accessible.onPressAction: control.clicked()
     id: control
 
     // The one solid colour of the fill.
-    property color chromeColor: Material.color(Material.Teal)
+    property color chromeColor: ConvoloMobile.theme.rowButton
     // The face's border width (the inset of the fill) and corner size.
     property real faceBorderWidth: 1
     property real faceCornerSize: 2
 
-    Material.foreground: "#FFFFFF"
+    Material.foreground: ConvoloMobile.theme.onRowButton
 
     // The ordinary face, flat: drawn without an offscreen layer for a shadow, which would make
     // every new row in a list costly to build and to draw.

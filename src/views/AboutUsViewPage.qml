@@ -7,6 +7,9 @@ import Convolo
 Page {
     id: page
     required property AboutUsView controller
+    // Announced by its title.
+    Accessible.role: Accessible.Pane
+    Accessible.name: page.controller?.title ?? ""
 
     Flickable {
         id: flick

@@ -7,6 +7,9 @@ import Convolo
 Page {
     id: page
     required property AgentsView controller
+    // Announced by its title.
+    Accessible.role: Accessible.Pane
+    Accessible.name: page.controller?.title ?? ""
 
     Binding {
         target: page.controller
@@ -20,7 +23,7 @@ Page {
         objectName: "agentsList"
         anchors.fill: parent
         clip: true
-        model: page.controller.agentsList
+        model: page.controller?.agentsList ?? null
         delegate: AgentsRow {
             width: list.width
         }
@@ -33,6 +36,9 @@ Page {
         visible: list.count === 0
         //% "No agents listed yet"
         text: qsTrId("AGENTS_EMPTY_LIST")
-        opacity: 0.6
+        width: parent.width - 48
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        color: ConvoloMobile.theme.secondaryText
     }
 }

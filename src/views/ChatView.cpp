@@ -21,7 +21,9 @@
 #include "Utility.h"
 #include "XMLList.h"
 
+#include <QDesktopServices>
 #include <QHash>
+#include <QRegularExpression>
 #include <utility>
 
 namespace {
@@ -86,6 +88,19 @@ QString ChatView::languageName(const QString &code) {
         {QStringLiteral("zh"), QStringLiteral("Traditional Chinese")},
     };
     return names.value(code, QStringLiteral("English"));
+}
+
+QString ChatView::linkAddress(const QString &message) {
+    static const QRegularExpression href(
+        QStringLiteral("href\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = href.match(message);
+    if (!match.hasMatch())
+        return {};
+    for (int i = 1; i <= 3; ++i)
+        if (match.capturedStart(i) >= 0)
+            return match.captured(i).trimmed();
+    return {};
 }
 
 QString ChatView::linkText(const QString &message) {
@@ -229,20 +244,44 @@ void ChatView::chatReceivedResultHandler(const XmlEntry &reply) {
         if (id != 0)
             m_messageId = id;
         const QString pushedPage = resourceText("PUSHED_PAGE");
-        QStringList lines;
+        const QString ownName = ConvoloManager::getInstance()->operatorName();
+        QList<QDateTime> &times =
+            ConvoloMobile::instance()->chatArrivalTimes()[qint64(m_chatSessionId)];
+        const QDateTime now = QDateTime::currentDateTime();
+        QList<ChatViewHistory::Message> messages;
         for (const XmlEntry &message : reply.children(u"Message", XmlEntry::Match::NoNamespace)) {
-            const QString name = message.attribute(QStringLiteral("Username"));
+            ChatViewHistory::Message m;
+            m.sender = message.attribute(QStringLiteral("Username"));
             const QString type = message.attribute(QStringLiteral("messageType"));
             const QString text = message.text();
-            if (type == QLatin1String("4"))
-                lines << name + QStringLiteral(" : ") + pushedPage + QLatin1Char(' ') + text +
-                             QLatin1Char('\n');
-            else if (type == QLatin1String("6"))
-                lines << name + QStringLiteral(" : ") + linkText(text) + QLatin1Char('\n');
-            else
-                lines << name + QStringLiteral(" : ") + text + QLatin1Char('\n');
+            if (type == QLatin1String("4")) {
+                m.kind = ChatViewHistory::PushedPage;
+                m.body = text;
+                m.url = text.trimmed();
+                m.line = m.sender + QStringLiteral(" : ") + pushedPage + QLatin1Char(' ') + text +
+                         QLatin1Char('\n');
+            } else if (type == QLatin1String("6")) {
+                m.kind = ChatViewHistory::Link;
+                m.body = linkText(text);
+                m.url = linkAddress(text);
+                m.line = m.sender + QStringLiteral(" : ") + m.body + QLatin1Char('\n');
+            } else {
+                m.body = text;
+                m.line = m.sender + QStringLiteral(" : ") + text + QLatin1Char('\n');
+            }
+            m.side = m.sender == m_viewTitle                     ? ChatViewHistory::Visitor
+                     : !ownName.isEmpty() && m.sender == ownName ? ChatViewHistory::Own
+                                                                 : ChatViewHistory::Other;
+            const qsizetype at = m_history->count() + messages.size();
+            if (at < times.size()) {
+                m.arrived = times.at(at);
+            } else {
+                m.arrived = now;
+                times.append(now);
+            }
+            messages << m;
         }
-        m_history->append(lines);
+        m_history->append(std::move(messages));
     }
     m_chatTimer->setIsRequestCompleted(true);
 }
@@ -280,7 +319,23 @@ void ChatView::setSendBtnEnableFlag(bool enabled) {
     emit sendBtnEnableFlagChanged();
 }
 
-void ChatView::chatToBeSentTxtInputKeyUpHandler(int key) {
+bool ChatView::chatToBeSentTxtInputKeyDownHandler(int key, int modifiers) const {
+    return (key == Qt::Key_Return || key == Qt::Key_Enter) && !(modifiers & Qt::ShiftModifier);
+}
+
+bool ChatView::openLink(int row) const {
+    if (row < 0 || row >= m_history->count())
+        return false;
+    const ChatViewHistory::Message &m = m_history->at(row);
+    if (m.kind == ChatViewHistory::Text || !ChatViewHistory::openable(m.url))
+        return false;
+    return QDesktopServices::openUrl(QUrl(m.url.trimmed(), QUrl::StrictMode));
+}
+
+void ChatView::chatToBeSentTxtInputKeyUpHandler(int key, int modifiers) {
+    // Shift+Enter is a line break inside the message.
+    if (modifiers & Qt::ShiftModifier && (key == Qt::Key_Return || key == Qt::Key_Enter))
+        key = Qt::Key_unknown;
     if (m_chatToBeSentText.trimmed().isEmpty()) {
         setSendBtnEnableFlag(false);
         return;
@@ -412,6 +467,7 @@ void ChatView::terminateChat() {
 
 void ChatView::chatEnded(qint64 key) {
     ConvoloMobile *app = ConvoloMobile::instance();
+    app->chatArrivalTimes().remove(key);
     // The next users reply may still list the chat: no new background timer for it.
     app->endedChats().insert(key);
     DBManager::getInstance()->deleteNewMsgArrivedForVisitor(key);

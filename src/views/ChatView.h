@@ -74,8 +74,16 @@ public:
     // What ending a chat leaves behind: no timer, no stored flag, no lines to send.
     static void chatEnded(qint64 chatSessionId);
 
-    // A key was released in the message input.
-    Q_INVOKABLE void chatToBeSentTxtInputKeyUpHandler(int key);
+    // A key was released in the message input. Shift+Enter breaks the line and sends nothing.
+    Q_INVOKABLE void chatToBeSentTxtInputKeyUpHandler(int key, int modifiers = 0);
+    // A key went down in the message input: true when the input must not take it (Enter alone
+    // sends, so it adds no line break).
+    Q_INVOKABLE bool chatToBeSentTxtInputKeyDownHandler(int key, int modifiers) const;
+    // Opens a history message's page or link in the desktop's browser, only at the operator's
+    // touch and only for an http or https address. False when it is not opened.
+    Q_INVOKABLE bool openLink(int row) const;
+    // The address in a link message's anchor; empty when it has none.
+    static QString linkAddress(const QString &message);
     Q_INVOKABLE void sendChatBtnClickHandler();
     Q_INVOKABLE void pushBtnClickHandler();
     Q_INVOKABLE void sendLinkBtnClickHandler();

@@ -7,6 +7,9 @@ import Convolo
 Page {
     id: page
     required property DashboardView controller
+    // Announced by its title.
+    Accessible.role: Accessible.Pane
+    Accessible.name: page.controller?.title ?? ""
 
     // The controller may go before the page does (while the page fades out).
     function picture(name: string): url {
@@ -14,6 +17,8 @@ Page {
     }
 
     component DashboardButton: Button {
+        id: dashboardButton
+        Accessible.onPressAction: dashboardButton.clicked()
         Layout.fillWidth: true
         Layout.fillHeight: true
         Layout.minimumHeight: 96

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Convolo
 
@@ -9,6 +10,9 @@ Page {
     id: page
     // The controller may go before the page does (while the page slides out).
     required property QuickRepliesView controller
+    // Announced by its title.
+    Accessible.role: Accessible.Pane
+    Accessible.name: page.controller?.title ?? ""
 
     Binding {
         target: page.controller
@@ -82,6 +86,8 @@ Page {
                         font.bold: (page.controller?.editingRow ?? -1) === row.index
                     }
                     Button {
+                        id: editQuickReplyBtnControl
+                        Accessible.onPressAction: editQuickReplyBtnControl.clicked()
                         objectName: "editQuickReplyBtn"
                         flat: true
                         //% "Edit"
@@ -94,6 +100,8 @@ Page {
                         }
                     }
                     Button {
+                        id: deleteQuickReplyBtnControl
+                        Accessible.onPressAction: deleteQuickReplyBtnControl.clicked()
                         objectName: "deleteQuickReplyBtn"
                         flat: true
                         //% "Delete"
@@ -115,6 +123,7 @@ Page {
             textFormat: TextEdit.PlainText
             //% "A reply you send often"
             placeholderText: qsTrId("QUICK_REPLIES_PLACEHOLDER")
+            placeholderTextColor: ConvoloMobile.theme.placeholderText
             Accessible.name: placeholderText
             text: page.controller?.draftText ?? ""
             onTextChanged: if (page.controller) page.controller.draftText = text
@@ -137,6 +146,8 @@ Page {
             Layout.fillWidth: true
             Item { Layout.fillWidth: true }
             Button {
+                id: cancelQuickReplyBtnControl
+                Accessible.onPressAction: cancelQuickReplyBtnControl.clicked()
                 objectName: "cancelQuickReplyBtn"
                 visible: (page.controller?.editingRow ?? -1) >= 0
                 //% "Cancel"
@@ -144,9 +155,12 @@ Page {
                 onClicked: page.controller.cancelBtnClickHandler()
             }
             Button {
+                Accessible.onPressAction: saveButton.clicked()
                 id: saveButton
                 objectName: "saveQuickReplyBtn"
                 highlighted: true
+                // White on the darker teal: readable in both schemes.
+                Material.accent: ConvoloMobile.theme.accentFill
                 enabled: page.controller?.saveBtnEnableFlag ?? false
                 text: (page.controller?.editingRow ?? -1) >= 0
                       //% "Save"

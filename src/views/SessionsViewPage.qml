@@ -10,6 +10,9 @@ Page {
     id: page
     // May turn null while the page slides away after its screen was popped.
     required property SessionsView controller
+    // Announced by its title.
+    Accessible.role: Accessible.Pane
+    Accessible.name: page.controller?.title ?? ""
 
     // Each tab says how many of its chats ask for the operator: chats in progress with new
     // messages, waiting requests, transferred chats.
@@ -28,12 +31,12 @@ Page {
         height: 18
         width: Math.max(height, countLabel.implicitWidth + 8)
         radius: height / 2
-        color: "#d32f2f"
+        color: ConvoloMobile.theme.badge
         Label {
             id: countLabel
             anchors.centerIn: parent
             text: parent.count
-            color: "white"
+            color: ConvoloMobile.theme.onBadge
             font.pixelSize: 11
             font.bold: true
         }
@@ -46,6 +49,8 @@ Page {
         onCurrentIndexChanged: if (page.controller) page.controller.selectedIndex = currentIndex
 
         TabButton {
+            id: onlineTabBtnControl
+            Accessible.onPressAction: onlineTabBtnControl.checked = true
             objectName: "onlineTabBtn"
             //% "In progress"
             text: qsTrId("SESSIONS_TAB_ONLINE")
@@ -56,6 +61,8 @@ Page {
             }
         }
         TabButton {
+            id: waitingTabBtnControl
+            Accessible.onPressAction: waitingTabBtnControl.checked = true
             objectName: "waitingTabBtn"
             //% "Waiting"
             text: qsTrId("SESSIONS_TAB_WAITING")
@@ -66,6 +73,8 @@ Page {
             }
         }
         TabButton {
+            id: transferredTabBtnControl
+            Accessible.onPressAction: transferredTabBtnControl.checked = true
             objectName: "transferredTabBtn"
             //% "Transferred"
             text: qsTrId("SESSIONS_TAB_TRANSFERRED")

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Convolo
 
@@ -7,6 +8,9 @@ import Convolo
 Item {
     id: tab
     required property SettingsCommonView controller
+    // Announced by its title.
+    Accessible.role: Accessible.Pane
+    Accessible.name: tab.controller?.title ?? ""
 
     Flickable {
         anchors.fill: parent
@@ -67,10 +71,14 @@ Item {
                     visible: running
                 }
                 Button {
+                    id: saveConfigBtnControl
+                    Accessible.onPressAction: saveConfigBtnControl.clicked()
                     objectName: "saveConfigBtn"
                     //% "Save"
                     text: qsTrId("BTN_TITLE_SAVE")
                     highlighted: true
+                    // White on the darker teal: readable in both schemes.
+                    Material.accent: ConvoloMobile.theme.accentFill
                     onClicked: tab.controller.saveConfigBtnClickHandler()
                 }
             }
@@ -81,6 +89,8 @@ Item {
                 text: qsTrId("QUICK_REPLIES_TITLE")
             }
             Button {
+                id: quickRepliesBtnControl
+                Accessible.onPressAction: quickRepliesBtnControl.clicked()
                 objectName: "quickRepliesBtn"
                 Layout.fillWidth: true
                 flat: true

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Convolo
 
@@ -7,6 +8,9 @@ import Convolo
 Item {
     id: tab
     required property SettingsRefreshView controller
+    // Announced by its title.
+    Accessible.role: Accessible.Pane
+    Accessible.name: tab.controller?.title ?? ""
 
     function problemText(problem) {
         switch (problem) {
@@ -40,6 +44,8 @@ Item {
                 text: qsTrId("SETTINGS_VISITOR_TRACKING_INTERVAL")
             }
             TextField {
+                // A finger-sized target.
+                implicitHeight: Math.max(48, contentHeight + topPadding + bottomPadding)
                 objectName: "visitorTrackingIntervalInput"
                 Accessible.name: qsTrId("SETTINGS_VISITOR_TRACKING_INTERVAL")
                 Layout.fillWidth: true
@@ -52,7 +58,7 @@ Item {
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: tab.problemText(tab.controller.visitorTrackingIntervalProblem)
-                color: "#C62828"
+                color: ConvoloMobile.theme.errorText
                 wrapMode: Text.Wrap
             }
 
@@ -62,6 +68,8 @@ Item {
                 text: qsTrId("SETTINGS_USER_INTERVAL")
             }
             TextField {
+                // A finger-sized target.
+                implicitHeight: Math.max(48, contentHeight + topPadding + bottomPadding)
                 objectName: "userIntervalInput"
                 Accessible.name: qsTrId("SETTINGS_USER_INTERVAL")
                 Layout.fillWidth: true
@@ -74,7 +82,7 @@ Item {
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: tab.problemText(tab.controller.userIntervalProblem)
-                color: "#C62828"
+                color: ConvoloMobile.theme.errorText
                 wrapMode: Text.Wrap
             }
 
@@ -84,6 +92,8 @@ Item {
                 text: qsTrId("SETTINGS_CHAT_INTERVAL")
             }
             TextField {
+                // A finger-sized target.
+                implicitHeight: Math.max(48, contentHeight + topPadding + bottomPadding)
                 objectName: "chatIntervalInput"
                 Accessible.name: qsTrId("SETTINGS_CHAT_INTERVAL")
                 Layout.fillWidth: true
@@ -96,7 +106,7 @@ Item {
                 Layout.fillWidth: true
                 visible: text !== ""
                 text: tab.problemText(tab.controller.chatIntervalProblem)
-                color: "#C62828"
+                color: ConvoloMobile.theme.errorText
                 wrapMode: Text.Wrap
             }
 
@@ -109,10 +119,14 @@ Item {
                     visible: running
                 }
                 Button {
+                    id: saveConfigBtnControl
+                    Accessible.onPressAction: saveConfigBtnControl.clicked()
                     objectName: "saveConfigBtn"
                     //% "Save"
                     text: qsTrId("BTN_TITLE_SAVE")
                     highlighted: true
+                    // White on the darker teal: readable in both schemes.
+                    Material.accent: ConvoloMobile.theme.accentFill
                     onClicked: tab.controller.saveConfigBtnClickHandler()
                 }
             }

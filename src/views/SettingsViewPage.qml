@@ -7,18 +7,25 @@ import Convolo
 Page {
     id: page
     required property SettingsView controller
+    // Announced by its title.
+    Accessible.role: Accessible.Pane
+    Accessible.name: page.controller?.title ?? ""
 
     header: TabBar {
         id: tabBar
         objectName: "tabBar"
         currentIndex: page.controller.selectedIndex
         TabButton {
+            id: refreshTabBtnControl
+            Accessible.onPressAction: refreshTabBtnControl.clicked()
             objectName: "refreshTabBtn"
             //% "Refresh"
             text: qsTrId("SETTINGS_TAB_REFRESH")
             onClicked: page.controller.tabChangeHandler(0)
         }
         TabButton {
+            id: alertTabBtnControl
+            Accessible.onPressAction: alertTabBtnControl.clicked()
             objectName: "alertTabBtn"
             //% "Alerts"
             text: qsTrId("SETTINGS_TAB_ALERT")

@@ -15,6 +15,9 @@ const QString kResources = QStringLiteral("resources");
 
 SignInView::SignInView(QObject *parent)
     : View(parent) {
+    // The saved password may come from the keyring after the screen is up.
+    connect(ConvoloManager::userSettings(), &UserSettings::passwordChanged, this,
+            &SignInView::passwordSavedChanged);
     connect(userSettings(), &UserSettings::serverURLChanged, this,
             &SignInView::updateUnencryptedFlag);
     updateUnencryptedFlag();
@@ -74,6 +77,32 @@ void SignInView::settingsRead() {
         ConvoloMobile::instance()->resManager()->setLocale(language->locale());
     if (!hasViewData() && settings->skipLoginDialogFlag())
         signInBtnClickHandler();
+}
+
+void SignInView::setPasswordInput(const QString &text) {
+    if (text == m_passwordInput)
+        return;
+    UserSettings *settings = ConvoloManager::userSettings();
+    const bool saved = passwordSaved();
+    if (!m_typing) {
+        m_passwordBeforeTyping = settings->password();
+        m_typing = true;
+    }
+    m_passwordInput = text;
+    if (text.isEmpty()) {
+        settings->setPassword(m_passwordBeforeTyping);
+        m_typing = false;
+        m_passwordBeforeTyping.clear();
+    } else {
+        settings->setPassword(text);
+    }
+    emit passwordInputChanged();
+    if (saved != passwordSaved())
+        emit passwordSavedChanged();
+}
+
+bool SignInView::passwordSaved() const {
+    return m_passwordInput.isEmpty() && !ConvoloManager::userSettings()->password().isEmpty();
 }
 
 void SignInView::signInBtnClickHandler() {

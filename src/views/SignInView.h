@@ -17,6 +17,11 @@ class SignInView : public View {
     Q_PROPERTY(QUrl signInPicture READ signInPicture CONSTANT)
     // The server address is a plain http:// one: the sign-in and the chats travel unencrypted.
     Q_PROPERTY(bool unencryptedFlag READ unencryptedFlag NOTIFY unencryptedFlagChanged)
+    // The password field never holds the saved password (any program on the accessibility bus
+    // could read it from there): it shows that one is saved and holds only what is typed.
+    Q_PROPERTY(
+        QString passwordInput READ passwordInput WRITE setPasswordInput NOTIFY passwordInputChanged)
+    Q_PROPERTY(bool passwordSaved READ passwordSaved NOTIFY passwordSavedChanged)
 
 public:
     explicit SignInView(QObject *parent = nullptr);
@@ -30,12 +35,21 @@ public:
     QUrl signInPicture() const;
     bool unencryptedFlag() const { return m_unencryptedFlag; }
 
+    QString passwordInput() const { return m_passwordInput; }
+    // Typing replaces the password in memory; emptying the field again gives back the one
+    // there was before.
+    void setPasswordInput(const QString &text);
+    // A password is at hand (saved, or from the run) and nothing is typed over it.
+    bool passwordSaved() const;
+
     // The Sign In action: the button, the automatic sign-in and the network's return run it.
     Q_INVOKABLE void signInBtnClickHandler();
 
 signals:
     void allControlsEnableDisableFlagChanged();
     void unencryptedFlagChanged();
+    void passwordInputChanged();
+    void passwordSavedChanged();
 
 protected:
     void viewCreated() override;
@@ -47,4 +61,7 @@ private:
 
     bool m_allControlsEnableDisableFlag = true;
     bool m_unencryptedFlag = false;
+    QString m_passwordInput;
+    QString m_passwordBeforeTyping;
+    bool m_typing = false;
 };

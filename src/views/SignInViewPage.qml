@@ -10,6 +10,10 @@ import Convolo
 Page {
     id: page
     required property SignInView controller
+    // Announced by its title.
+    Accessible.role: Accessible.Pane
+    //% "Sign in"
+    Accessible.name: qsTrId("SIGN_IN_TITLE")
     // The controller may go before the page does (while the page fades out).
     readonly property UserSettings settings: controller ? controller.userSettings : null
     readonly property bool controlsEnabled: controller ? controller.allControlsEnableDisableFlag
@@ -65,11 +69,14 @@ Page {
                 opacity: 0.7
             }
             TextField {
+                // A finger-sized target.
+                implicitHeight: Math.max(48, contentHeight + topPadding + bottomPadding)
                 objectName: "serverURLTextInput"
                 Accessible.name: qsTrId("SIGN_IN_SERVER_URL")
                 Layout.fillWidth: true
                 enabled: page.controlsEnabled
                 placeholderText: "https://"
+                placeholderTextColor: ConvoloMobile.theme.placeholderText
                 text: page.settings ? page.settings.serverURL : ""
                 onTextEdited: page.settings.serverURL = text
                 onAccepted: page.submit()
@@ -95,6 +102,8 @@ Page {
                 opacity: 0.7
             }
             TextField {
+                // A finger-sized target.
+                implicitHeight: Math.max(48, contentHeight + topPadding + bottomPadding)
                 objectName: "serverPathTextInput"
                 Accessible.name: qsTrId("SIGN_IN_SERVER_PATH")
                 Layout.fillWidth: true
@@ -113,6 +122,8 @@ Page {
                 opacity: 0.7
             }
             TextField {
+                // A finger-sized target.
+                implicitHeight: Math.max(48, contentHeight + topPadding + bottomPadding)
                 objectName: "accountTextInput"
                 Accessible.name: qsTrId("SIGN_IN_ACCOUNT")
                 Layout.fillWidth: true
@@ -131,6 +142,8 @@ Page {
                 opacity: 0.7
             }
             TextField {
+                // A finger-sized target.
+                implicitHeight: Math.max(48, contentHeight + topPadding + bottomPadding)
                 objectName: "usernameTextInput"
                 Accessible.name: qsTrId("SIGN_IN_USERNAME")
                 Layout.fillWidth: true
@@ -149,13 +162,23 @@ Page {
                 opacity: 0.7
             }
             TextField {
+                // A finger-sized target.
+                implicitHeight: Math.max(48, contentHeight + topPadding + bottomPadding)
                 objectName: "passwordTextInput"
                 Accessible.name: qsTrId("SIGN_IN_PASSWORD")
                 Layout.fillWidth: true
                 enabled: page.controlsEnabled
-                text: page.settings ? page.settings.password : ""
+                // Never the saved password: only what the operator types over it.
+                text: page.controller?.passwordInput ?? ""
                 echoMode: TextInput.Password
-                onTextEdited: page.settings.password = text
+                onTextEdited: page.controller.passwordInput = text
+                //% "Password saved (type to replace it)"
+                placeholderText: page.controller?.passwordSaved ? qsTrId("SIGN_IN_PASSWORD_SAVED") : ""
+                placeholderTextColor: ConvoloMobile.theme.placeholderText
+                // Qt drops the name of a field in password mode: the description says what it is.
+                Accessible.description: page.controller?.passwordSaved
+                                        ? qsTrId("SIGN_IN_PASSWORD") + ": " + placeholderText
+                                        : qsTrId("SIGN_IN_PASSWORD")
                 onAccepted: page.submit()
                 inputMethodHints: Qt.ImhSensitiveData | Qt.ImhHiddenText | Qt.ImhNoPredictiveText
                                   | Qt.ImhNoAutoUppercase
@@ -187,13 +210,14 @@ Page {
             }
 
             Button {
+                Accessible.onPressAction: signInBtn.clicked()
                 id: signInBtn
                 objectName: "signInBtn"
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 enabled: page.controlsEnabled
-                Material.background: Material.accent
-                Material.foreground: "white"
+                Material.background: ConvoloMobile.theme.accentFill
+                Material.foreground: ConvoloMobile.theme.onAccentFill
                 //% "Sign In"
                 text: qsTrId("SIGN_IN_BTN")
                 onClicked: page.submit()

@@ -10,6 +10,7 @@
 #include "SendMessagePageView.h"
 #include "UserSettings.h"
 #include "Utility.h"
+#include "VisitorsFilter.h"
 #include "XMLList.h"
 
 #include <QtMath>
@@ -36,6 +37,28 @@ QVariant visitorNumber(const XmlEntry &visitor) {
 VisitorsView::VisitorsView(QObject *parent)
     : View(parent) {
     connect(visitorsList(), &XMLList::listChanged, this, &VisitorsView::followSelectedRow);
+}
+
+QString VisitorsView::filterText() const {
+    return m_filter ? m_filter->text() : QString();
+}
+
+void VisitorsView::setFilterText(const QString &text) {
+    const QString before = filterText();
+    if (text.trimmed().isEmpty()) {
+        delete m_filter;
+        m_filter = nullptr;
+    } else {
+        if (!m_filter)
+            m_filter = new VisitorsFilter(visitorsList(), this);
+        m_filter->setText(text);
+    }
+    if (filterText() != before)
+        emit filterTextChanged();
+}
+
+int VisitorsView::listRow(int shownRow) const {
+    return m_filter ? m_filter->listRow(shownRow) : shownRow;
 }
 
 QUrl VisitorsView::qmlSource() const {

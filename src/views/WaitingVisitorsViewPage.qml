@@ -1,14 +1,20 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Controls
 import Convolo
 
 // The Waiting tab: chat requests to accept.
 Item {
     id: page
     required property WaitingVisitorsView controller
+    // Announced by its title.
+    Accessible.role: Accessible.Pane
+    // Its tab's caption: the list screens have no title of their own.
+    Accessible.name: qsTrId("SESSIONS_TAB_WAITING")
 
     ListView {
+        id: list
         objectName: "waitingList"
         anchors.fill: parent
         clip: true
@@ -21,5 +27,17 @@ Item {
         delegate: WaitingVisitorsRow {
             listView: page.controller
         }
+    }
+
+    Label {
+        objectName: "noWaitingChatsLabel"
+        anchors.centerIn: parent
+        width: parent.width - 48
+        visible: list.count === 0
+        //% "No visitor is waiting for a chat."
+        text: qsTrId("SESSIONS_EMPTY_WAITING")
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        color: ConvoloMobile.theme.secondaryText
     }
 }
