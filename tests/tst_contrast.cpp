@@ -203,11 +203,11 @@ private slots:
             QVERIFY(m_tour.signIn());
         if (place == QLatin1String("empty-lists")) {
             m_tour.setLists(true);
-            app->agentsXMLList()->setEntries(QList<QDomElement>{});
-            app->visitorsXMLList()->setEntries(QList<QDomElement>{});
-            app->onlineVisitorsXMLList()->setEntries(QList<QDomElement>{});
-            app->waitingVisitorsXMLList()->setEntries(QList<QDomElement>{});
-            app->transferredVisitorsXMLList()->setEntries(QList<QDomElement>{});
+            app->agentsXMLList()->setEntries(QList<XmlEntry>{});
+            app->visitorsXMLList()->setEntries(QList<XmlEntry>{});
+            app->onlineVisitorsXMLList()->setEntries(QList<XmlEntry>{});
+            app->waitingVisitorsXMLList()->setEntries(QList<XmlEntry>{});
+            app->transferredVisitorsXMLList()->setEntries(QList<XmlEntry>{});
         }
         QVERIFY2(m_tour.show(place), qPrintable(place));
 

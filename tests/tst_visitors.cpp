@@ -616,7 +616,7 @@ private slots:
         QTRY_COMPARE(list->property("count").toInt(), int(expected.size()));
         QStringList shown;
         for (int row = 0; row < view->shownVisitors()->count(); ++row)
-            shown << visitors()->at(view->listRow(row)).attribute("ID");
+            shown << visitors()->at(view->listRow(row)).attribute(u"ID");
         QCOMPARE(shown, expected);
         QCOMPARE(bool(w.item("noVisitorsLabel")), expected.isEmpty());
         QCOMPARE(visitors()->count(), 1000); // the list itself is left whole

@@ -32,7 +32,7 @@ bool VisitorsFilter::filterAcceptsRow(int sourceRow, const QModelIndex &) const 
         return true;
     if (sourceRow < 0 || sourceRow >= m_list->count())
         return false;
-    const QDomElement entry = m_list->at(sourceRow);
+    const XmlEntry entry = m_list->at(sourceRow);
     return entry.attribute(QStringLiteral("ID")).contains(m_text, Qt::CaseInsensitive) ||
            VisitorsEntry::childText(entry, QStringLiteral("CurrentPageTitle"))
                .contains(m_text, Qt::CaseInsensitive);
