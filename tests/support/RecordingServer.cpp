@@ -195,6 +195,33 @@ void RecordingServer::queueReply(const QString &script, const Reply &reply) {
     m_queues[script].append(reply);
 }
 
+void RecordingServer::setResponder(Responder responder) {
+    m_responder = std::move(responder);
+}
+
+namespace {
+bool connectionOpen(const QPointer<QTcpSocket> &socket) {
+    return socket && socket->state() == QAbstractSocket::ConnectedState;
+}
+} // namespace
+
+int RecordingServer::parkedCount() const {
+    int n = 0;
+    for (const auto &p : m_pending) {
+        const bool parked =
+            p->reply.kind == Reply::Kind::Held || p->reply.kind == Reply::Kind::NeverAnswer;
+        n += parked && connectionOpen(p->socket) ? 1 : 0;
+    }
+    return n;
+}
+
+int RecordingServer::pendingCount() const {
+    int n = 0;
+    for (const auto &p : m_pending)
+        n += connectionOpen(p->socket) ? 1 : 0;
+    return n;
+}
+
 QList<RecordingServer::Request> RecordingServer::requests(const QString &script) const {
     QList<Request> out;
     for (const Request &r : m_requests) {
@@ -235,6 +262,7 @@ void RecordingServer::reset() {
     m_requests.clear();
     m_queues.clear();
     m_defaults.clear();
+    m_responder = {};
     const auto pending = std::exchange(m_pending, {});
     for (const auto &p : pending) {
         if (p->socket)
@@ -243,7 +271,12 @@ void RecordingServer::reset() {
     ++m_generation;
 }
 
-RecordingServer::Reply RecordingServer::nextReply(const QString &script) {
+RecordingServer::Reply RecordingServer::nextReply(const Request &request) {
+    if (m_responder) {
+        if (std::optional<Reply> picked = m_responder(request))
+            return *picked;
+    }
+    const QString &script = request.script;
     auto queue = m_queues.find(script);
     if (queue != m_queues.end() && !queue->isEmpty())
         return queue->takeFirst();
@@ -302,7 +335,7 @@ bool RecordingServer::handleRequest(const QHttpServerRequest &request, QTcpSocke
 
     auto pending = std::make_shared<Pending>();
     pending->socket = socket;
-    pending->reply = nextReply(rec.script);
+    pending->reply = nextReply(rec);
     pending->script = rec.script;
     m_pending.append(pending);
 

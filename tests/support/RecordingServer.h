@@ -35,6 +35,10 @@
 // stops listening and drops every connection (connections are refused until comeBack(), which
 // listens on the same port again).
 //
+// A responder, when set, picks the reply of every request from the request itself before the
+// queues and defaults are asked (a reply per request, for randomized tests); parkedCount() and
+// pendingCount() tell what is still unanswered.
+//
 // Waiting: waitForRequest(script, n, timeout) runs the event loop until the n-th request of the
 // script (counted since the last reset) has arrived; requestReceived is emitted for each one.
 // reset() forgets the requests and the scripted replies and drops held connections; the port
@@ -49,7 +53,9 @@
 #include <QString>
 #include <QStringList>
 #include <QtHttpServer/QAbstractHttpServer>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QTcpSocket;
 
@@ -106,6 +112,9 @@ public:
         QByteArray cookie() const { return header("Cookie"); }
     };
 
+    // Picks the reply of one request; nullopt leaves it to the queues and defaults.
+    using Responder = std::function<std::optional<Reply>(const Request &request)>;
+
     static const QStringList &scripts();
 
     explicit RecordingServer(QObject *parent = nullptr);
@@ -117,6 +126,12 @@ public:
 
     void setDefaultReply(const QString &script, const Reply &reply);
     void queueReply(const QString &script, const Reply &reply);
+    // Asked first for every request until reset(); an empty one is none.
+    void setResponder(Responder responder);
+    // Requests on an open connection that nothing will answer by itself (held, never answered).
+    int parkedCount() const;
+    // Requests on an open connection not answered yet: the parked ones and those delayed.
+    int pendingCount() const;
 
     // Requests since the last reset, in arrival order; of all scripts or of one.
     QList<Request> requests() const { return m_requests; }
@@ -152,13 +167,14 @@ protected:
 
 private:
     struct Pending;
-    Reply nextReply(const QString &script);
+    Reply nextReply(const Request &request);
     void answer(const std::shared_ptr<Pending> &pending);
 
     quint16 m_port = 0;
     QList<Request> m_requests;
     QHash<QString, QList<Reply>> m_queues;
     QHash<QString, Reply> m_defaults;
+    Responder m_responder;
     QList<std::shared_ptr<Pending>> m_pending;
     QList<QPointer<QTcpSocket>> m_sockets; // every connection seen, for goAway()
     quint64 m_generation = 0;
