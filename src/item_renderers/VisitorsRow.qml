@@ -21,12 +21,13 @@ Rectangle {
     ListView.onPooled: pooled = true
     ListView.onReused: pooled = false
     implicitHeight: column.implicitHeight + 8
-    color: listRow === view.selectedRow ? ConvoloMobile.theme.selected
+    color: view && listRow === view.selectedRow ? ConvoloMobile.theme.selected
                                        : (index % 2 ? ConvoloMobile.theme.surfaceAlt : ConvoloMobile.theme.surface)
 
     VisitorsListItemRenderer {
         id: renderer
-        list: visitorRow.view.visitorsList
+        // Its screen may be gone while the page fades out.
+        list: visitorRow.view ? visitorRow.view.visitorsList : null
         row: visitorRow.listRow
         revision: visitorRow.revision
     }
