@@ -242,8 +242,9 @@ private:
     void changeStatus(const QString &action, const QUrl &picture);
     NetworkMonitor *makeNetworkMonitor(const QString &address);
     QUrl pictureOf(const QString &action) const;
-    // The last status the server accepted, shown again when a change fails.
-    void showConfirmedStatus();
+    // After a status reply: the last choice still on its way, else the last one the server
+    // accepted (shown again when a change fails).
+    void showSettledStatus();
 
     Platform m_platform;
     bool m_platformSet = false;

@@ -191,16 +191,19 @@ void ConvoloMobile::setLossRule(int windowMs, int checks) {
     m_lossConfirmation->setRule(windowMs, checks);
 }
 
-void ConvoloMobile::showConfirmedStatus() {
-    setAgentStatusABIcon(pictureOf(m_confirmedStatus));
+void ConvoloMobile::showSettledStatus() {
+    // A choice that failed is not shown while an earlier one is still on its way: that one is.
+    setAgentStatusABIcon(m_statusChangesUnderWay.isEmpty()
+                             ? pictureOf(m_confirmedStatus)
+                             : pictureOf(m_statusChangesUnderWay.constLast()));
 }
 
 void ConvoloMobile::statusAccepted(const QString &action) {
     m_statusChangesUnderWay.removeOne(action);
     m_confirmedStatus = action;
     // While a later choice is on its way, its picture stays.
-    if (isSignedIn() && m_statusChangesUnderWay.isEmpty())
-        showConfirmedStatus();
+    if (isSignedIn())
+        showSettledStatus();
 }
 
 void ConvoloMobile::statusFailed(const QString &action) {
@@ -208,8 +211,7 @@ void ConvoloMobile::statusFailed(const QString &action) {
     const bool pressed = m_statusChangesUnderWay.removeOne(action);
     if (!isSignedIn())
         return;
-    if (m_statusChangesUnderWay.isEmpty())
-        showConfirmedStatus();
+    showSettledStatus();
     if (pressed)
         //% "The status could not be changed: the server did not take it. Please try again."
         CustomCallout::show<InformationView>(qtTrId("STATUS_CHANGE_FAILED"), false);
@@ -229,8 +231,7 @@ void ConvoloMobile::offlineFailed() {
         return;
     }
     m_statusChangesUnderWay.removeOne(Constants::SERVER_SERVICE_USERS_ACTION_OFFLINE);
-    if (m_statusChangesUnderWay.isEmpty())
-        showConfirmedStatus();
+    showSettledStatus();
     onlineVisitorsListChangeHandler();
     // One question at a time.
     for (QObject *o : openCallouts()) {

@@ -121,6 +121,35 @@ private slots:
         QVERIFY(qobject_cast<DashboardView *>(app->activeView()));
     }
 
+    // A choice that fails while an earlier one is still on its way does not stay shown: the
+    // earlier one does, until its own reply.
+    void failedChoiceBehindAnEarlierOne() {
+        using Reply = RecordingServer::Reply;
+        Run run;
+        run.prepare([&](UserSettings *s) { fillIn(s, run.server); });
+        ConvoloMobile *app = run.start();
+        QVERIFY(run.signIn("<login ID=\"77\"/>"));
+        run.server.setResponder([](const RecordingServer::Request &r) -> std::optional<Reply> {
+            const QString action = r.field(QStringLiteral("ACTION"));
+            if (action == QLatin1String("Away"))
+                return Reply::held(Reply::xml("<response/>"));
+            if (action == QLatin1String("BRB"))
+                return Reply::plain(500);
+            return std::nullopt;
+        });
+
+        app->awayBtnClickHandler();
+        QTRY_VERIFY(statusActions(run.server).contains(QStringLiteral("Away")));
+        app->brbBtnClickHandler();
+        QTRY_VERIFY(!openPanels("InformationView").isEmpty());
+        QCOMPARE(app->agentStatusABIcon(), app->awayPicture());
+
+        QCOMPARE(run.server.releaseHeld(), 1);
+        QTRY_COMPARE(run.server.pendingCount(), 0);
+        QTest::qWait(50);
+        QCOMPARE(app->agentStatusABIcon(), app->awayPicture());
+    }
+
     // Pressing the status that already shows asks the server again.
     void sameStatusTwiceSendsTwice() {
         Run run;
