@@ -182,8 +182,9 @@ public:
     // The sign-in screen after a sign-out or a loss: the only screen left, so that nothing
     // goes back to the screens of the session that ended.
     void showSignInScreen();
-    // Stops the users, visitor-tracking and chat timers of the session that ended, and drops
-    // the chat timers; with keepCursors, each running chat's cursor is kept for the next one.
+    // Stops the users, visitor-tracking and chat timers of the session that ended, drops the
+    // chat timers and empties the chat lists; with keepCursors, each running chat's cursor is
+    // kept for the next one.
     void stopSessionPolling(bool keepCursors);
 
     // Window closed, session log-out, SIGTERM: Offline as Exit does, then quit once it is

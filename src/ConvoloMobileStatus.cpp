@@ -134,6 +134,12 @@ void ConvoloMobile::stopSessionPolling(bool keepCursors) {
         timer->stopTimer();
         timer->deleteLater();
     }
+    // The chat lists mirrored the session that ended, and nothing polls their chats any more:
+    // the next session lists what its own users replies list (the stored flags are read again
+    // at its first one).
+    m_onlineVisitorsXMLList->clear();
+    m_waitingVisitorsXMLList->clear();
+    m_transferredVisitorsXMLList->clear();
     setIsUsersAPICalledExplicitly(false);
 }
 

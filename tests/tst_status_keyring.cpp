@@ -305,6 +305,47 @@ private slots:
         }
     }
 
+    // The chats listed when a session ends are not shown to the next one unpolled: a sign-in
+    // whose users polls fail lists no chat without its timer.
+    void nextSessionListsNoUnpolledChat_data() {
+        QTest::addColumn<bool>("loss");
+        QTest::newRow("after Offline") << false;
+        QTest::newRow("after a confirmed loss") << true;
+    }
+    void nextSessionListsNoUnpolledChat() {
+        QFETCH(bool, loss);
+        Run run;
+        ConvoloMobile *app = run.startFilledIn([](UserSettings *s) {
+            quickPolls(s);
+            s->setAutoReconnectFlag(true);
+        });
+        run.server.setDefaultReply(
+            kUsers, RecordingServer::Reply::xml("<Users><Staff/><Pending><User ID=\"6\">Al</User>"
+                                                "</Pending><Online><User ID=\"5\">Bo</User>"
+                                                "</Online><Transferred/></Users>"));
+        QVERIFY(run.signIn());
+        QTRY_VERIFY(app->chatTimersDictionary().contains(5));
+        QCOMPARE(app->waitingVisitorsXMLList()->count(), 1);
+
+        if (loss) {
+            app->setLossRule(0, 1);
+            run.monitor->report(false);
+        } else {
+            app->offlineBtnClickHandler();
+        }
+        QTRY_VERIFY(signInScreen());
+        QCOMPARE(app->onlineVisitorsXMLList()->count(), 0);
+        QCOMPARE(app->waitingVisitorsXMLList()->count(), 0);
+
+        run.server.setDefaultReply(kUsers, RecordingServer::Reply::plain(500));
+        QVERIFY(run.signIn());
+        QTest::qWait(200);
+        const XMLList *online = app->onlineVisitorsXMLList();
+        for (int row = 0; row < online->count(); ++row)
+            QVERIFY(app->chatTimersDictionary().value(
+                online->at(row).attribute(QStringLiteral("ID")).toLongLong()));
+    }
+
     // Loss of the server while signed in, once confirmed (three failed checks over the window),
     // signs out here; the monitor and picture go on, the polls stop. A second loss changes
     // nothing.
