@@ -11,7 +11,8 @@
 //  - the window's scripts report no error (a page outliving its screen, say).
 //
 // CONVOLO_RANDOM_SEED and CONVOLO_RANDOM_STEPS choose the run (seed 1, 200 steps unless told);
-// CONVOLO_RANDOM_KEEP_GOING=1 goes on past a broken invariant and tells each kind once.
+// CONVOLO_RANDOM_KEEP_GOING=1 goes on past a broken invariant and tells each kind once. A run
+// longer than five minutes needs QTEST_FUNCTION_TIMEOUT raised (docs/reliability.md).
 // The operator's actions come from the seed alone; each reply's fault from the seed and the
 // request's kind and number, so a run repeats closely (the polls' timing varies a little). A
 // failure prints its seed and the steps and replies that led there; the whole trail is saved
