@@ -63,6 +63,10 @@ QUrl ConvoloMobile::pictureOf(const QString &action) const {
 
 void ConvoloMobile::changeStatus(const QString &action, const QUrl &picture) {
     emit agentStatusMenuCloseRequested();
+    // A menu still open when the session ended (a loss confirmed meanwhile) has no one to
+    // change the status of.
+    if (!isSignedIn())
+        return;
     m_statusChangesUnderWay.append(action);
     Utility::sendUsersRequest(action);
     // The picture changes at once, before any reply.
@@ -144,6 +148,7 @@ void ConvoloMobile::stopSessionPolling(bool keepCursors) {
 }
 
 void ConvoloMobile::showSignInScreen() {
+    emit agentStatusMenuCloseRequested();
     m_screenStack->resetTo(new SignInView, QVariantMap{}, ScreenStack::CrossFade);
 }
 

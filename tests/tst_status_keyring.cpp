@@ -346,6 +346,27 @@ private slots:
                 online->at(row).attribute(QStringLiteral("ID")).toLongLong()));
     }
 
+    // The status menu open when a loss is confirmed closes with the session, and a status
+    // pressed in it then sends nothing (it would go out with no operator).
+    void statusMenuAfterTheSessionEnded() {
+        Run run;
+        ConvoloMobile *app = run.startFilledIn([](UserSettings *s) {
+            quickPolls(s);
+            s->setAutoReconnectFlag(true);
+        });
+        QVERIFY(run.signIn());
+        QSignalSpy closeMenu(app, &ConvoloMobile::agentStatusMenuCloseRequested);
+        app->setLossRule(0, 1);
+        run.monitor->report(false);
+        QTRY_VERIFY(signInScreen());
+        QCOMPARE(closeMenu.size(), 1);
+
+        const int before = run.server.requestCount(kUsers);
+        app->awayBtnClickHandler();
+        QTest::qWait(200);
+        QCOMPARE(run.server.requestCount(kUsers), before);
+    }
+
     // Loss of the server while signed in, once confirmed (three failed checks over the window),
     // signs out here; the monitor and picture go on, the polls stop. A second loss changes
     // nothing.
