@@ -37,7 +37,7 @@ Rectangle {
     Accessible.role: Accessible.ListItem
     Accessible.name: visitorName + ": " + renderer.urlLabel + ", " + renderer.activityLabel
     Accessible.selectable: true
-    Accessible.selected: listRow === view.selectedRow
+    Accessible.selected: view !== null && listRow === view.selectedRow
     Accessible.onPressAction: visitorRow.view.visitorsListChangeHandler(visitorRow.listRow)
 
     MouseArea {
