@@ -38,10 +38,15 @@ public:
         return !splash || QTest::qWaitFor([splash] { return !splash->isVisible(); }, 5000);
     }
 
-    ~ScreenWindow() {
+    // Drops the window and its engine, so the next load starts afresh.
+    void unload() {
         if (m_engine)
             ConvoloMobile::instance()->resManager()->setEngine(nullptr);
+        m_engine.reset();
+        m_window = nullptr;
     }
+
+    ~ScreenWindow() { unload(); }
 
     QQuickWindow *window() const { return m_window; }
     QQmlApplicationEngine *engine() const { return m_engine.get(); }
@@ -66,10 +71,55 @@ public:
         return all.isEmpty() ? nullptr : all.constFirst();
     }
 
-    void click(QQuickItem *target) const {
+    // Every visible item under `under` (the whole scene by default), in tree order.
+    QList<QQuickItem *> visibleItems(QQuickItem *under = nullptr) const {
+        QList<QQuickItem *> found;
+        collect(under ? under : m_window->contentItem(), QString(), found);
+        return found;
+    }
+
+    // The row of list `list` whose label (rowLabel, else captionLabel) reads `label`.
+    QQuickItem *rowOf(const QString &list, const QString &label) const {
+        QQuickItem *view = item(list);
+        if (!view)
+            return nullptr;
+        for (QQuickItem *row : visibleItems(view)) {
+            if (!row->objectName().contains(QLatin1String("Row")))
+                continue;
+            QQuickItem *text = item(QStringLiteral("rowLabel"), row);
+            if (!text)
+                text = item(QStringLiteral("captionLabel"), row);
+            if (text && text->property("text").toString() == label)
+                return row;
+        }
+        return nullptr;
+    }
+
+    // Clicks the centre of `target`; false when it is missing, hidden or disabled.
+    bool click(QQuickItem *target) const {
+        if (!target || !target->isVisible() || !target->isEnabled())
+            return false;
         const QPointF centre =
             target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        return true;
+    }
+
+    // Waits for `name` to show and the screens to stop moving, then clicks it.
+    bool clickNamed(const QString &name, QQuickItem *under = nullptr) const {
+        if (!QTest::qWaitFor([&] { return item(name, under) != nullptr; }, 3000) || !settle())
+            return false;
+        QTest::qWait(50);
+        return click(item(name, under));
+    }
+
+    // Clicks the field `input` and types plain ASCII text into it.
+    bool typeInto(const QString &input, const QString &text, QQuickItem *under = nullptr) const {
+        QQuickItem *field = item(input, under);
+        if (!click(field) || !QTest::qWaitFor([field] { return field->hasActiveFocus(); }, 3000))
+            return false;
+        type(text);
+        return true;
     }
 
     // Types plain ASCII text into whatever has the focus.
@@ -92,7 +142,7 @@ private:
     static void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &found) {
         if (!item || !item->isVisible())
             return;
-        if (item->objectName() == name)
+        if (name.isNull() || item->objectName() == name)
             found.append(item);
         const auto children = item->childItems();
         for (QQuickItem *child : children)

@@ -11,12 +11,12 @@
 #include "MessageViews.h"
 #include "ResourceManager.h"
 #include "ScreenStack.h"
+#include "ScreenWindow.h"
 #include "SessionsView.h"
 #include "UserTimer.h"
 #include "VisitorsView.h"
 #include "XMLList.h"
 
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -30,79 +30,26 @@ Q_IMPORT_QML_PLUGIN(ConvoloPlugin)
 class TestActionJourneys : public QObject {
     Q_OBJECT
     ChatsFixture f;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-    QQuickWindow *m_window = nullptr;
+    ScreenWindow m_screen;
     int m_outstanding = 0; // requests sent and not ended
 
     enum class Fault { Status500, Reset, NoAnswer };
 
-    static void collect(QQuickItem *item, QList<QQuickItem *> &out) {
-        if (!item || !item->isVisible())
-            return;
-        out << item;
-        for (QQuickItem *child : item->childItems())
-            collect(child, out);
-    }
-    QList<QQuickItem *> visibleItems(QQuickItem *root = nullptr) const {
-        QList<QQuickItem *> out;
-        collect(root ? root : m_window->contentItem(), out);
-        return out;
-    }
     QQuickItem *find(const QString &name, QQuickItem *root = nullptr) const {
-        for (QQuickItem *item : visibleItems(root)) {
-            if (item->objectName() == name)
-                return item;
-        }
-        return nullptr;
+        return m_screen.item(name, root);
     }
     QList<QQuickItem *> findAll(const QString &name, QQuickItem *root = nullptr) const {
-        QList<QQuickItem *> out;
-        for (QQuickItem *item : visibleItems(root)) {
-            if (item->objectName() == name)
-                out << item;
-        }
-        return out;
+        return m_screen.items(name, root);
     }
-    // The row of a list whose label (rowLabel or captionLabel) reads `label`.
     QQuickItem *rowOf(const QString &list, const QString &label) const {
-        QQuickItem *view = find(list);
-        if (!view)
-            return nullptr;
-        for (QQuickItem *item : visibleItems(view)) {
-            if (!item->objectName().contains(QLatin1String("Row")))
-                continue;
-            QQuickItem *text = find(QStringLiteral("rowLabel"), item);
-            if (!text)
-                text = find(QStringLiteral("captionLabel"), item);
-            if (text && text->property("text").toString() == label)
-                return item;
-        }
-        return nullptr;
+        return m_screen.rowOf(list, label);
     }
-    bool click(QQuickItem *item) {
-        if (!item || !item->isVisible() || !item->isEnabled())
-            return false;
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
-        return true;
-    }
+    bool click(QQuickItem *item) { return m_screen.click(item); }
     bool clickNamed(const QString &name, QQuickItem *root = nullptr) {
-        QQuickItem *item = nullptr;
-        if (!QTest::qWaitFor([&] { return (item = find(name, root)) != nullptr; }, 3000))
-            return false;
-        QQuickItem *screens = find(QStringLiteral("screenStackView"));
-        if (!QTest::qWaitFor([screens] { return !screens->property("busy").toBool(); }, 3000))
-            return false;
-        QTest::qWait(50);
-        return click(find(name, root));
+        return m_screen.clickNamed(name, root);
     }
     void type(const QString &input, const QString &text, QQuickItem *root = nullptr) {
-        QQuickItem *field = find(input, root);
-        QVERIFY(field);
-        QVERIFY(click(field));
-        QTRY_VERIFY(field->hasActiveFocus());
-        for (const QChar c : text)
-            QTest::keyClick(m_window, c.toLatin1());
+        QVERIFY(m_screen.typeInto(input, text, root));
     }
     // The text of the notice panel on top, empty when none is open.
     QString noticeText() const {
@@ -214,16 +161,8 @@ private slots:
         f.server->setDefaultReply(QStringLiteral("chat.php"),
                                   RecordingServer::Reply::xml(f.chatXml("12", "0")));
         f.app()->resManager()->setLocale(QStringLiteral("en_US"));
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        f.app()->resManager()->setEngine(m_engine.get());
         f.app()->screenStack()->push(new DashboardView);
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Convolo/MainWindow.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-        QVERIFY(m_window);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        QTRY_VERIFY_WITH_TIMEOUT(!find(QStringLiteral("splash")), 3000);
+        QVERIFY(m_screen.load());
     }
     void cleanup() {
         // Every request ends before the next case, so no late outcome reaches it.
@@ -231,9 +170,7 @@ private slots:
         QTRY_COMPARE(m_outstanding, 0);
         HttpReqHandler::setObserver({});
         HttpReqHandler::setTransferTimeout(30000);
-        f.app()->resManager()->setEngine(nullptr);
-        m_engine.reset();
-        m_window = nullptr;
+        m_screen.unload();
         f.tearDown();
     }
 
@@ -335,9 +272,9 @@ private slots:
         f.server->setDefaultReply(QStringLiteral("send.php"), faulty(fault));
         f.server->setDefaultReply(QStringLiteral("chat.php"), faulty(fault));
         type(QStringLiteral("chatToBeSentTxtInput"), QStringLiteral("first line"));
-        QTest::keyClick(m_window, Qt::Key_Return);
+        QTest::keyClick(m_screen.window(), Qt::Key_Return);
         type(QStringLiteral("chatToBeSentTxtInput"), QStringLiteral("second line"));
-        QTest::keyClick(m_window, Qt::Key_Return);
+        QTest::keyClick(m_screen.window(), Qt::Key_Return);
         const QString notSent = text("CHAT_LINE_NOT_SENT");
         QTRY_COMPARE_WITH_TIMEOUT(
             outboxShown(), (QStringList{"first line|" + notSent, "second line|" + notSent}), 5000);
@@ -369,9 +306,9 @@ private slots:
         QTRY_COMPARE(m_outstanding, 0);
         f.server->setDefaultReply(QStringLiteral("send.php"), faulty(fault));
         type(QStringLiteral("chatToBeSentTxtInput"), QStringLiteral("oops"));
-        QTest::keyClick(m_window, Qt::Key_Return);
+        QTest::keyClick(m_screen.window(), Qt::Key_Return);
         type(QStringLiteral("chatToBeSentTxtInput"), QStringLiteral("again"));
-        QTest::keyClick(m_window, Qt::Key_Return);
+        QTest::keyClick(m_screen.window(), Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(outboxShown(),
                                   (QStringList{"oops|" + notSent, "again|" + notSent}), 5000);
         QTest::qWait(200); // the lines laid out with their buttons
@@ -395,7 +332,7 @@ private slots:
         QVERIFY(chat);
         f.server->setDefaultReply(QStringLiteral("send.php"), RecordingServer::Reply::plain(500));
         type(QStringLiteral("chatToBeSentTxtInput"), QStringLiteral("are you there"));
-        QTest::keyClick(m_window, Qt::Key_Return);
+        QTest::keyClick(m_screen.window(), Qt::Key_Return);
         const QString notSent = text("CHAT_LINE_NOT_SENT");
         QTRY_COMPARE(outboxShown(), QStringList{"are you there|" + notSent});
         QVERIFY(clickNamed(QStringLiteral("backBtn")));
@@ -427,7 +364,7 @@ private slots:
         f.server->setDefaultReply(QStringLiteral("send.php"),
                                   RecordingServer::Reply::neverAnswer());
         type(QStringLiteral("chatToBeSentTxtInput"), QStringLiteral("still there?"));
-        QTest::keyClick(m_window, Qt::Key_Return);
+        QTest::keyClick(m_screen.window(), Qt::Key_Return);
         QVERIFY(f.server->waitForRequest(QStringLiteral("send.php")));
         // Signed out and in again while it is out; its failure then comes back to nobody.
         ConvoloManager::getInstance()->setOperatorId(Constants::OPERATOR_OFFLINE_ID);
@@ -598,11 +535,11 @@ private slots:
         QCOMPARE(pushInput->property("cursorPosition").toInt(), caret);
 
         // Escape closes the top panel, then the question; the others stay as they were.
-        m_window->requestActivate();
-        QTest::keyClick(m_window, Qt::Key_Escape);
+        m_screen.window()->requestActivate();
+        QTest::keyClick(m_screen.window(), Qt::Key_Escape);
         QTRY_VERIFY(!find(QStringLiteral("SendLinkViewPanel")));
         QVERIFY(push && question);
-        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTest::keyClick(m_screen.window(), Qt::Key_Escape);
         QTRY_VERIFY(!find(QStringLiteral("TerminateChatConfirmationViewPanel")));
         QVERIFY(push);
         QCOMPARE(find(QStringLiteral("PushPageViewPanel")), push.data());

@@ -5,11 +5,11 @@
 #include "HttpRespHandlers.h"
 #include "ResourceManager.h"
 #include "ScreenStack.h"
+#include "ScreenWindow.h"
 #include "SessionsView.h"
 #include "XMLList.h"
 
 #include <QDir>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -23,42 +23,23 @@ Q_IMPORT_QML_PLUGIN(ConvoloPlugin)
 class TestChatsWindow : public QObject {
     Q_OBJECT
     ChatsFixture f;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-    QQuickWindow *m_window = nullptr;
+    ScreenWindow m_screen;
 
-    // Every visible item of the scene (pages, rows, the panels in the overlay) in tree order.
-    static void collect(QQuickItem *item, QList<QQuickItem *> &out) {
-        if (!item || !item->isVisible())
-            return;
-        out << item;
-        for (QQuickItem *child : item->childItems())
-            collect(child, out);
-    }
     QList<QQuickItem *> visibleItems(QQuickItem *root = nullptr) const {
-        QList<QQuickItem *> out;
-        collect(root ? root : m_window->contentItem(), out);
-        return out;
+        return m_screen.visibleItems(root);
     }
     QQuickItem *find(const QString &name, QQuickItem *root = nullptr) const {
-        for (QQuickItem *item : visibleItems(root)) {
-            if (item->objectName() == name)
-                return item;
-        }
-        return nullptr;
+        return m_screen.item(name, root);
     }
-    // The row of a list whose label reads `label`.
     QQuickItem *rowOf(const QString &list, const QString &label) const {
-        QQuickItem *view = find(list);
-        if (!view)
-            return nullptr;
-        for (QQuickItem *item : visibleItems(view)) {
-            if (!item->objectName().contains(QLatin1String("Row")))
-                continue;
-            QQuickItem *text = find(QStringLiteral("rowLabel"), item);
-            if (text && text->property("text").toString() == label)
-                return item;
-        }
-        return nullptr;
+        return m_screen.rowOf(list, label);
+    }
+    bool click(QQuickItem *item) { return m_screen.click(item); }
+    bool clickNamed(const QString &name, QQuickItem *root = nullptr) {
+        return m_screen.clickNamed(name, root);
+    }
+    void type(const QString &input, const QString &text) {
+        QVERIFY(m_screen.typeInto(input, text));
     }
     // The please-wait panel: a text area showing its text.
     bool pleaseWaitShown() const {
@@ -72,37 +53,11 @@ class TestChatsWindow : public QObject {
         }
         return false;
     }
-    bool click(QQuickItem *item) {
-        if (!item || !item->isVisible() || !item->isEnabled())
-            return false;
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
-        return true;
-    }
-    bool clickNamed(const QString &name, QQuickItem *root = nullptr) {
-        QQuickItem *item = nullptr;
-        if (!QTest::qWaitFor([&] { return (item = find(name, root)) != nullptr; }, 3000))
-            return false;
-        // Nothing moves any more: no screen transition under way.
-        QQuickItem *screens = find(QStringLiteral("screenStackView"));
-        if (!QTest::qWaitFor([screens] { return !screens->property("busy").toBool(); }, 3000))
-            return false;
-        QTest::qWait(50);
-        return click(find(name, root));
-    }
-    void type(const QString &input, const QString &text) {
-        QQuickItem *field = find(input);
-        QVERIFY(field);
-        QVERIFY(click(field));
-        QTRY_VERIFY(field->hasActiveFocus());
-        for (const QChar c : text)
-            QTest::keyClick(m_window, c.toLatin1());
-    }
     void picture(const QString &name) {
         QTest::qWait(300); // transitions done
         const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/artefacts");
         QDir().mkpath(dir);
-        QVERIFY(m_window->grabWindow().save(dir + QLatin1Char('/') + name + ".png"));
+        QVERIFY(m_screen.window()->grabWindow().save(dir + QLatin1Char('/') + name + ".png"));
     }
     QByteArray users(const QStringList &online, const QStringList &pending) const {
         return f.usersXml(online, pending, {"31:Lou"}, {"42:Ann", "9:Joe"});
@@ -145,12 +100,14 @@ class TestChatsWindow : public QObject {
     }
     // Tab goes round the controls in sight only, never into a row put away.
     bool tabSkipsPutAwayRows() {
-        m_window->requestActivate();
-        if (!QTest::qWaitFor([this] { return QGuiApplication::focusWindow() == m_window; }))
+        m_screen.window()->requestActivate();
+        if (!QTest::qWaitFor(
+                [this] { return QGuiApplication::focusWindow() == m_screen.window(); }))
             return false;
         for (int i = 0; i < 80; ++i) {
-            QTest::keyClick(m_window, Qt::Key_Tab);
-            for (QQuickItem *item = m_window->activeFocusItem(); item; item = item->parentItem()) {
+            QTest::keyClick(m_screen.window(), Qt::Key_Tab);
+            for (QQuickItem *item = m_screen.window()->activeFocusItem(); item;
+                 item = item->parentItem()) {
                 if (!item->isVisible() || item->property("pooled").toBool())
                     return false;
             }
@@ -166,21 +123,11 @@ private slots:
         f.server->setDefaultReply(QStringLiteral("chat.php"),
                                   RecordingServer::Reply::neverAnswer());
         f.app()->resManager()->setLocale(QStringLiteral("en_US"));
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        f.app()->resManager()->setEngine(m_engine.get());
         f.app()->screenStack()->push(new DashboardView);
-        m_engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Convolo/MainWindow.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-        QVERIFY(m_window);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
-        QTRY_VERIFY_WITH_TIMEOUT(!find(QStringLiteral("splash")), 3000);
+        QVERIFY(m_screen.load());
     }
     void cleanup() {
-        f.app()->resManager()->setEngine(nullptr);
-        m_engine.reset();
-        m_window = nullptr;
+        m_screen.unload();
         f.tearDown();
     }
 
@@ -261,7 +208,7 @@ private slots:
         QVERIFY(!find(QStringLiteral("sendChatBtn"))->isEnabled());
         type(QStringLiteral("chatToBeSentTxtInput"), QStringLiteral("  Sure, one moment "));
         QTRY_VERIFY(find(QStringLiteral("sendChatBtn"))->isEnabled());
-        QTest::keyClick(m_window, Qt::Key_Return);
+        QTest::keyClick(m_screen.window(), Qt::Key_Return);
         QVERIFY(f.server->waitForRequest(QStringLiteral("send.php")));
         QCOMPARE(lastSent().field("MESSAGE"), QStringLiteral("Sure, one moment"));
         QCOMPARE(lastSent().field("TYPE"), QStringLiteral("1"));
