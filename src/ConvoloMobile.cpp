@@ -72,6 +72,8 @@ ConvoloMobile::ConvoloMobile()
             [this] { m_theme->setDark(m_appearance->dark()); });
     connect(m_screenStack, &ScreenStack::activeViewChanged, this,
             &ConvoloMobile::activeViewChanged);
+    connect(m_screenStack, &ScreenStack::activeViewChanged, this,
+            &ConvoloMobile::closeOrphanedCallouts);
     connect(m_lossConfirmation, &LossConfirmation::notAnsweringChanged, this,
             &ConvoloMobile::serverNotAnsweringChanged);
     connect(m_lossConfirmation, &LossConfirmation::lossConfirmed, this,
@@ -302,6 +304,17 @@ void ConvoloMobile::calloutOpened(CustomCallout *callout) {
     m_openCallouts.append(callout);
     m_openCalloutsModel->add(callout);
     emit openCalloutsChanged();
+}
+
+void ConvoloMobile::closeOrphanedCallouts() {
+    // A panel speaks of the screen it was opened over: once that screen has left the stack (a
+    // sign-in that went through, a sign-out, Back), its notice or question is out of date.
+    const QList<View *> views = m_screenStack->views();
+    const auto open = m_openCallouts;
+    for (const QPointer<CustomCallout> &callout : open) {
+        if (callout && callout->anchor() && !views.contains(callout->anchor()))
+            callout->close();
+    }
 }
 
 void ConvoloMobile::calloutClosed(CustomCallout *callout) {

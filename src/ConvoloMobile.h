@@ -219,6 +219,8 @@ public:
     OpenCalloutsModel *openCalloutsModel() const { return m_openCalloutsModel; }
     void calloutOpened(CustomCallout *callout);
     void calloutClosed(CustomCallout *callout);
+    // Closes the panels whose screen has left the main stack.
+    void closeOrphanedCallouts();
 
 signals:
     void activeViewChanged();

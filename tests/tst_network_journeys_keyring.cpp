@@ -279,6 +279,32 @@ private slots:
         QVERIFY(w.findItem(QStringLiteral("sendChatBtn"))->isEnabled());
     }
 
+    // After a loss, the first sign-in on the server's return fails and says so; the next
+    // return signs in, and that notice goes with the sign-in screen instead of staying over
+    // the dashboard.
+    void failedReturnNoticeGoesWithTheScreen() {
+        Run run;
+        Window w;
+        ConvoloMobile *app = signInReconnecting(run, w, 300);
+        QVERIFY(app);
+        run.server.goAway();
+        QTRY_VERIFY_WITH_TIMEOUT(signInScreen(), 5000);
+
+        run.server.queueReply(kLogin, RecordingServer::Reply::xml("<login ID=\"abc\"/>"));
+        QVERIFY(run.server.comeBack());
+        QTRY_COMPARE_WITH_TIMEOUT(openPanels("SignInLaterView").size(), 1, 5000);
+        QVERIFY(signInScreen());
+
+        run.server.goAway();
+        QTRY_VERIFY_WITH_TIMEOUT(!monitor()->isReachable(), 5000);
+        run.server.queueReply(kLogin, RecordingServer::Reply::xml("<login ID=\"42\"/>"));
+        QVERIFY(run.server.comeBack());
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<DashboardView *>(app->activeView()), 5000);
+        QTRY_VERIFY(openPanels().isEmpty());
+        QVERIFY(w.settled());
+        QVERIFY(!w.findItem(QStringLiteral("closeBtn")));
+    }
+
     // The server refuses Away: the title bar shows Online again (what it last accepted) and a
     // short message says the change did not happen.
     void failedStatusChange() {

@@ -3,7 +3,6 @@
 #include "ChatView.h"
 #include "ConvoloManager.h"
 #include "ConvoloMobile.h"
-#include "CustomCallout.h"
 #include "NetworkMonitor.h"
 #include "Notifier.h"
 #include "ScreenStack.h"
@@ -306,16 +305,9 @@ void AlertCenter::showSessionsTab(int tab) {
     for (const View *view : stack->views())
         homeBelow = homeBelow || isHomeScreen(view);
     // Leave what lies above the sessions screen or the dashboard (a chat screen hands its timer
-    // back as it goes), with the panels opened over those screens.
-    while (homeBelow && stack->depth() > 1 && !isHomeScreen(stack->activeView())) {
-        View *leaving = stack->activeView();
-        for (QObject *o : m_app->openCallouts()) {
-            auto *callout = qobject_cast<CustomCallout *>(o);
-            if (callout && callout->anchor() == leaving)
-                callout->close();
-        }
+    // back as it goes; the panels over those screens close with them).
+    while (homeBelow && stack->depth() > 1 && !isHomeScreen(stack->activeView()))
         stack->pop();
-    }
     auto *sessions = qobject_cast<SessionsView *>(stack->activeView());
     if (!sessions) {
         stack->push(new SessionsView);
