@@ -276,6 +276,17 @@ bool ConvoloMobile::backButtonShown() const {
 }
 
 void ConvoloMobile::onlineVisitorsListChangeHandler() {
+    // A chat no longer listed (ended, or signed out) drops its count of unseen lines.
+    QSet<qint64> listed;
+    if (!m_unseenChatLines.isEmpty())
+        for (const XmlEntry &entry : m_onlineVisitorsXMLList->entries())
+            listed.insert(SessionEntry::idNumber(entry));
+    for (auto it = m_unseenChatLines.begin(); it != m_unseenChatLines.end();) {
+        if (!listed.contains(it.key()))
+            it = m_unseenChatLines.erase(it);
+        else
+            ++it;
+    }
     setNewMsgArrivedIconVisibilityFlag(
         SessionEntry::flagsOf(m_onlineVisitorsXMLList).contains(true));
 }

@@ -114,6 +114,10 @@ public:
     // When the console received each message of a chat, by its place in the chat's history:
     // a reopened chat rebuilds its history from the first message and keeps the times.
     QHash<qint64, QList<QDateTime>> &chatArrivalTimes() { return m_chatArrivalTimes; }
+    // Lines from the visitor or others that came in the background since the operator last had
+    // the chat on screen, per chat in progress; for the run only (the stored flag is the
+    // new-message marker). A chat that leaves the online list drops its count.
+    QHash<qint64, int> &unseenChatLines() { return m_unseenChatLines; }
 
     CustomCallout *customCallOut() const { return m_customCallOut; }
     void setCustomCallOut(CustomCallout *callout) { m_customCallOut = callout; }
@@ -261,6 +265,7 @@ private:
     QSet<qint64> m_endedChats;
     QHash<qint64, double> m_keptChatCursors;
     QHash<qint64, QList<QDateTime>> m_chatArrivalTimes;
+    QHash<qint64, int> m_unseenChatLines;
     QPointer<CustomCallout> m_customCallOut;
     QList<QPointer<CustomCallout>> m_openCallouts;
     bool m_agentStatusBtnVisibilityFlag = false;

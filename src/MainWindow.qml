@@ -19,6 +19,9 @@ ApplicationWindow {
     Material.accent: theme.accent
     Material.primary: theme.primary
     color: theme.window
+    // Every control's text takes its size from the platform's font (the style's own sizes are
+    // fixed pixels); what a screen sizes itself is a proportion of this.
+    font.pixelSize: theme.fontSize
 
     readonly property View activeView: ConvoloMobile.activeView
     // Where the panels show: the window's overlay (a delegate outside the window cannot reach it).

@@ -595,5 +595,13 @@
         <source>No visitor matches the filter</source>
         <translation>Ningún visitante coincide con el filtro</translation>
     </message>
+    <message id="SESSION_ROW_ONE_NEW_LINE">
+        <source>%1, 1 new message</source>
+        <translation>%1, 1 mensaje nuevo</translation>
+    </message>
+    <message id="SESSION_ROW_NEW_LINES">
+        <source>%1, %2 new messages</source>
+        <translation>%1, %2 mensajes nuevos</translation>
+    </message>
 </context>
 </TS>

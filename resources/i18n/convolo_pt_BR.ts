@@ -595,5 +595,13 @@
         <source>No visitor matches the filter</source>
         <translation>Nenhum visitante corresponde ao filtro</translation>
     </message>
+    <message id="SESSION_ROW_ONE_NEW_LINE">
+        <source>%1, 1 new message</source>
+        <translation>%1, 1 mensagem nova</translation>
+    </message>
+    <message id="SESSION_ROW_NEW_LINES">
+        <source>%1, %2 new messages</source>
+        <translation>%1, %2 mensagens novas</translation>
+    </message>
 </context>
 </TS>

@@ -23,7 +23,7 @@ ToolBar {
             //% "Back"
             Accessible.name: qsTrId("BTN_TITLE_BACK")
             text: "\u2039"
-            font.pixelSize: 28
+            font.pixelSize: ConvoloMobile.theme.fontSize * 2
             visible: ConvoloMobile.backButtonShown && ConvoloMobile.screenStack.depth > 1
             onClicked: ConvoloMobile.backBtnClickHandler()
         }
@@ -35,7 +35,7 @@ ToolBar {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pixelSize: 18
+            font.pixelSize: ConvoloMobile.theme.titleFontSize
         }
         // The checks fail but the loss is not confirmed: the operator knows why nothing moves.
         Label {
@@ -44,7 +44,7 @@ ToolBar {
             //% "Server not answering"
             text: qsTrId("SERVER_NOT_ANSWERING")
             color: Material.color(Material.Orange)
-            font.pixelSize: 13
+            font.pixelSize: ConvoloMobile.theme.captionFontSize
         }
         Image {
             objectName: "newMsgArrivedImg"
@@ -74,7 +74,7 @@ ToolBar {
             Accessible.name: qsTrId("STATUS_MENU_TITLE")
             visible: ConvoloMobile.agentStatusBtnVisibilityFlag
             text: "\u25BE"
-            font.pixelSize: 22
+            font.pixelSize: ConvoloMobile.theme.headingFontSize
             onClicked: statusMenu.open()
             StatusMenu {
                 id: statusMenu

@@ -1,9 +1,45 @@
 #include "Theme.h"
 
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtMath>
+#include <algorithm>
+#include <cmath>
 
 Theme::Theme(QObject *parent)
-    : QObject(parent) {}
+    : QObject(parent) {
+    if (!qGuiApp)
+        return;
+    followFont(QGuiApplication::font());
+    // A font the desktop changes while the console runs, or one set for the application.
+    qGuiApp->installEventFilter(this);
+}
+
+bool Theme::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == qGuiApp && event->type() == QEvent::ApplicationFontChange)
+        followFont(QGuiApplication::font());
+    return QObject::eventFilter(watched, event);
+}
+
+int Theme::fontSizeFor(const QFont &font) {
+    constexpr int materialBody = 14;
+    double px = font.pixelSize();
+    if (px <= 0) {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+        px = font.pointSizeF() * dpi / 72.0;
+    }
+    return std::max(materialBody, int(std::lround(px)));
+}
+
+void Theme::followFont(const QFont &font) {
+    const int size = fontSizeFor(font);
+    if (size == m_fontSize)
+        return;
+    m_fontSize = size;
+    emit fontChanged();
+}
 
 void Theme::setDark(bool dark) {
     if (dark == m_dark)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -39,6 +40,12 @@ class Theme : public QObject {
     Q_PROPERTY(QColor chip READ chip NOTIFY changed)
     Q_PROPERTY(QColor onAvatar READ onAvatar NOTIFY changed)
     Q_PROPERTY(QColor splash READ splash CONSTANT)
+    // Text sizes in pixels, all from the platform's font (see fontSize()).
+    Q_PROPERTY(int fontSize READ fontSize NOTIFY fontChanged)
+    Q_PROPERTY(int smallFontSize READ smallFontSize NOTIFY fontChanged)
+    Q_PROPERTY(int captionFontSize READ captionFontSize NOTIFY fontChanged)
+    Q_PROPERTY(int titleFontSize READ titleFontSize NOTIFY fontChanged)
+    Q_PROPERTY(int headingFontSize READ headingFontSize NOTIFY fontChanged)
 
 public:
     explicit Theme(QObject *parent = nullptr);
@@ -82,11 +89,26 @@ public:
     Q_INVOKABLE QColor avatar(const QString &name, bool dark) const;
     QColor onAvatar() const { return pick("#FFFFFF", "#101417"); }
 
+    // The body text's size: the platform's font (the desktop's or phone's chosen size), never
+    // under Material's body size, which the touch layout is drawn for. The other sizes are
+    // fixed proportions of it, so every text grows with the platform's.
+    int fontSize() const { return m_fontSize; }
+    int smallFontSize() const { return scaled(0.8); }
+    int captionFontSize() const { return scaled(0.86); }
+    int titleFontSize() const { return scaled(1.3); }
+    int headingFontSize() const { return scaled(1.6); }
+    // The body size for `font` (points taken at the screen's logical density).
+    static int fontSizeFor(const QFont &font);
+
     // WCAG contrast ratio of two opaque colours (1 to 21).
     static double contrast(const QColor &a, const QColor &b);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     void changed();
+    void fontChanged();
 
 private:
     QColor pick(const char *light, const char *dark) const { return pick(m_dark, light, dark); }
@@ -94,5 +116,9 @@ private:
         return QColor(QLatin1String(inDark ? dark : light));
     }
 
+    int scaled(double factor) const { return qRound(m_fontSize * factor); }
+    void followFont(const QFont &font);
+
     bool m_dark = false;
+    int m_fontSize = 14;
 };

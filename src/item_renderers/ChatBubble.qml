@@ -58,7 +58,8 @@ Item {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-                        font.bold: !bubble.other
+            font.pixelSize: bubble.theme.fontSize
+            font.bold: !bubble.other
             font.italic: bubble.other
             color: bubble.theme.secondaryText
         }
@@ -98,6 +99,7 @@ Item {
                     color: bubble.theme.text
                     selectionColor: bubble.theme.selected
                     selectedTextColor: bubble.theme.text
+                    font.pixelSize: bubble.theme.fontSize
                     font.italic: bubble.other
                 }
 
@@ -117,7 +119,7 @@ Item {
                     horizontalAlignment: Text.AlignRight
                     text: bubble.time
                     textFormat: Text.PlainText
-                    font.pixelSize: 11
+                    font.pixelSize: bubble.theme.smallFontSize
                     color: bubble.theme.secondaryText
                 }
             }

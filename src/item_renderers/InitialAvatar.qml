@@ -7,8 +7,9 @@ Rectangle {
     id: avatar
     required property string name
 
-    implicitWidth: 36
-    implicitHeight: 36
+    // Grows with the text beside it.
+    implicitWidth: Math.round(ConvoloMobile.theme.fontSize * 2.6)
+    implicitHeight: implicitWidth
     radius: width / 2
     color: ConvoloMobile.theme.avatar(name, ConvoloMobile.theme.dark)
     Accessible.ignored: true
@@ -18,7 +19,7 @@ Rectangle {
         text: avatar.name.trim().charAt(0).toUpperCase()
         textFormat: Text.PlainText
         font.bold: true
-        font.pixelSize: 18
+        font.pixelSize: ConvoloMobile.theme.titleFontSize
         color: ConvoloMobile.theme.onAvatar
     }
 }

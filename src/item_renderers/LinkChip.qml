@@ -37,7 +37,7 @@ ItemDelegate {
             textFormat: Text.PlainText
             elide: Text.ElideMiddle
             maximumLineCount: 1
-            font.pixelSize: 11
+            font.pixelSize: ConvoloMobile.theme.smallFontSize
             color: chip.bubble.theme.secondaryText
         }
     }

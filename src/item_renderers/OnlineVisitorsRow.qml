@@ -19,8 +19,14 @@ ItemDelegate {
     visible: !pooled
     highlighted: ListView.isCurrentItem
     onClicked: renderer.select()
-    // Read as the visitor's row; its buttons say whose they are.
-    Accessible.name: renderer.label
+    // Read as the visitor's row, with the lines not seen yet; its buttons say whose they are.
+    Accessible.name: renderer.unseenLines === 1
+                     //% "%1, 1 new message"
+                     ? qsTrId("SESSION_ROW_ONE_NEW_LINE").arg(renderer.label)
+                     : renderer.unseenLines > 1
+                       //% "%1, %2 new messages"
+                       ? qsTrId("SESSION_ROW_NEW_LINES").arg(renderer.label).arg(renderer.unseenLines)
+                       : renderer.label
     ListView.onPooled: pooled = true
     ListView.onReused: pooled = false
 
@@ -54,6 +60,27 @@ ItemDelegate {
             Layout.preferredWidth: 24
             Layout.preferredHeight: 24
             fillMode: Image.PreserveAspectFit
+        }
+        // How many lines came from the visitor or others since the chat was last on screen.
+        Label {
+            objectName: "unseenLinesLabel"
+            visible: renderer.unseenLines > 0
+            text: renderer.unseenLines > 99 ? "99+" : String(renderer.unseenLines)
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            leftPadding: 5
+            rightPadding: 5
+            topPadding: 2
+            bottomPadding: 2
+            Layout.minimumWidth: implicitHeight
+            color: ConvoloMobile.theme.onBadge
+            font.pixelSize: ConvoloMobile.theme.smallFontSize
+            font.bold: true
+            Accessible.ignored: true
+            background: Rectangle {
+                radius: height / 2
+                color: ConvoloMobile.theme.badge
+            }
         }
         CustomButtonSkinRow {
             objectName: "chatBtn"

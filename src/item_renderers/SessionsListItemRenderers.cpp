@@ -118,6 +118,15 @@ QUrl OnlineVisitorsListItemRenderer::newMsgArrivedMsgImgSource() const {
         Utility::imageUrl(QStringLiteral("high_resolution"), name));
 }
 
+void OnlineVisitorsListItemRenderer::entryRead(const QString &id) {
+    const int lines = ConvoloMobile::instance()->unseenChatLines().value(
+        SessionEntry::keyOf(SessionEntry::number(id)));
+    if (lines == m_unseenLines)
+        return;
+    m_unseenLines = lines;
+    emit unseenLinesChanged();
+}
+
 void OnlineVisitorsListItemRenderer::chatBtnClickHandler() {
     select();
     if (!listView() || listView()->selectedUserNode().isNull())

@@ -82,9 +82,13 @@ class OnlineVisitorsListItemRenderer : public SessionsListItemRenderer {
     Q_PROPERTY(QUrl newMsgArrivedMsgImgSource READ newMsgArrivedMsgImgSource CONSTANT)
     Q_PROPERTY(QString chatBtnLabel READ chatBtnLabel CONSTANT)
     Q_PROPERTY(QString transferVisitorBtnLabel READ transferVisitorBtnLabel CONSTANT)
+    // Lines from the visitor or others since the operator last had the chat on screen.
+    Q_PROPERTY(int unseenLines READ unseenLines NOTIFY unseenLinesChanged)
 
 public:
     explicit OnlineVisitorsListItemRenderer(QObject *parent = nullptr);
+
+    int unseenLines() const { return m_unseenLines; }
 
     bool newMsgArrivedMsgImgVisible() const { return newMsgArrived(); }
     QUrl newMsgArrivedMsgImgSource() const;
@@ -96,9 +100,16 @@ public:
     // Opens the transfer panel, held by the application until the transfer reply closes it.
     Q_INVOKABLE void transferVisitorBtnClickHandler();
 
+signals:
+    void unseenLinesChanged();
+
+protected:
+    void entryRead(const QString &id) override;
+
 private:
     QString m_chatBtnLabel;
     QString m_transferVisitorBtnLabel;
+    int m_unseenLines = 0;
 };
 
 // A row of the Waiting and the Transferred list: Accept, which turns into a busy indicator.

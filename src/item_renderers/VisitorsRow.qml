@@ -121,7 +121,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: Math.max(11, url.font.pixelSize - 2)
+                font.pixelSize: ConvoloMobile.theme.smallFontSize
                 color: ConvoloMobile.theme.secondaryText
             }
             CustomButtonSkinRow {

@@ -42,7 +42,7 @@ Page {
                 //% "Convolo Mobile"
                 text: qsTrId("ABOUT_NAME")
                 textFormat: Text.PlainText
-                font.pixelSize: 22
+                font.pixelSize: ConvoloMobile.theme.headingFontSize
                 font.bold: true
             }
             Label {
@@ -69,7 +69,7 @@ Page {
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: 12
+                font.pixelSize: ConvoloMobile.theme.captionFontSize
                 opacity: 0.75
             }
         }

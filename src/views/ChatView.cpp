@@ -152,7 +152,9 @@ void ChatView::viewActivated() {
         timer->startTimer();
     }
 
-    // 3-4. The operator is looking at the chat now: clear its flag here, in the list and stored.
+    // 3-4. The operator is looking at the chat now: clear its flag and count here, in the list
+    // and stored.
+    app->unseenChatLines().remove(key);
     SessionEntry::setNewMsgArrived(m_userNode, false);
     XMLList *online = app->onlineVisitorsXMLList();
     const int row = online->indexOfId(SessionEntry::idText(m_userNode));
@@ -468,6 +470,7 @@ void ChatView::terminateChat() {
 void ChatView::chatEnded(qint64 key) {
     ConvoloMobile *app = ConvoloMobile::instance();
     app->chatArrivalTimes().remove(key);
+    app->unseenChatLines().remove(key);
     // The next users reply may still list the chat: no new background timer for it.
     app->endedChats().insert(key);
     DBManager::getInstance()->deleteNewMsgArrivedForVisitor(key);

@@ -232,7 +232,7 @@ Page {
                 // A speech bubble: the saved replies.
                 text: "\uF075"
                 font.family: "FontAwesome"
-                font.pixelSize: 20
+                font.pixelSize: Math.round(ConvoloMobile.theme.fontSize * 1.43)
                 //% "Quick replies"
                 Accessible.name: qsTrId("QUICK_REPLIES_TITLE")
                 ToolTip.visible: hovered

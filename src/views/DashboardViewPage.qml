@@ -27,7 +27,7 @@ Page {
         icon.color: "transparent"
         icon.width: 48
         icon.height: 48
-        font.pixelSize: 15
+        font.pixelSize: Math.round(ConvoloMobile.theme.fontSize * 1.07)
     }
 
     GridLayout {

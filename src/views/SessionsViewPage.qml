@@ -28,7 +28,7 @@ Page {
         anchors.top: parent.top
         anchors.right: parent.right
         anchors.margins: 4
-        height: 18
+        height: Math.max(18, countLabel.implicitHeight + 2)
         width: Math.max(height, countLabel.implicitWidth + 8)
         radius: height / 2
         color: ConvoloMobile.theme.badge
@@ -37,7 +37,7 @@ Page {
             anchors.centerIn: parent
             text: parent.count
             color: ConvoloMobile.theme.onBadge
-            font.pixelSize: 11
+            font.pixelSize: ConvoloMobile.theme.smallFontSize
             font.bold: true
         }
     }

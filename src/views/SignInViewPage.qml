@@ -57,7 +57,7 @@ Page {
                 //% "Sign In"
                 text: qsTrId("SIGN_IN_TITLE")
                 textFormat: Text.PlainText
-                font.pixelSize: 22
+                font.pixelSize: ConvoloMobile.theme.headingFontSize
             }
 
             Label {
@@ -65,7 +65,7 @@ Page {
                 //% "Server address"
                 text: qsTrId("SIGN_IN_SERVER_URL")
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: ConvoloMobile.theme.captionFontSize
                 opacity: 0.7
             }
             TextField {
@@ -90,7 +90,7 @@ Page {
                 text: qsTrId("SIGN_IN_UNENCRYPTED_NOTICE")
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
-                font.pixelSize: 12
+                font.pixelSize: ConvoloMobile.theme.captionFontSize
                 opacity: 0.7
             }
             Label {
@@ -98,7 +98,7 @@ Page {
                 //% "Server path"
                 text: qsTrId("SIGN_IN_SERVER_PATH")
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: ConvoloMobile.theme.captionFontSize
                 opacity: 0.7
             }
             TextField {
@@ -118,7 +118,7 @@ Page {
                 //% "Account"
                 text: qsTrId("SIGN_IN_ACCOUNT")
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: ConvoloMobile.theme.captionFontSize
                 opacity: 0.7
             }
             TextField {
@@ -138,7 +138,7 @@ Page {
                 //% "User name"
                 text: qsTrId("SIGN_IN_USERNAME")
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: ConvoloMobile.theme.captionFontSize
                 opacity: 0.7
             }
             TextField {
@@ -158,7 +158,7 @@ Page {
                 //% "Password"
                 text: qsTrId("SIGN_IN_PASSWORD")
                 textFormat: Text.PlainText
-                font.pixelSize: 12
+                font.pixelSize: ConvoloMobile.theme.captionFontSize
                 opacity: 0.7
             }
             TextField {

@@ -2,6 +2,7 @@
 
 #include "ChatOutbox.h"
 #include "ChatTimer.h"
+#include "ConvoloManager.h"
 #include "ConvoloMobile.h"
 #include "CustomCallout.h"
 #include "DBManager.h"
@@ -250,10 +251,18 @@ void HttpRespHandlers::chatReceivedResultHandler(const XmlEntry &reply) {
             const XmlEntry entry = online->at(row);
             // Stored when the flag goes up: a flagged chat is stored as such already, and a
             // write per message would sync the disk for every message of every chat.
-            if (setNewMsgArrived(entry, true)) {
-                online->entryChanged(entry);
+            const bool raised = setNewMsgArrived(entry, true);
+            if (raised)
                 DBManager::getInstance()->insertNewMsgArrivedForVisitor(user, 1);
-            }
+            // The operator's own lines (sent from this or another device) are not news.
+            const QString own = ConvoloManager::getInstance()->operatorName();
+            int lines = 0;
+            for (const XmlEntry &m : root.children(u"Message", XmlEntry::Match::NoNamespace))
+                lines += m.attribute(QStringLiteral("Username")) != own;
+            if (lines > 0)
+                app->unseenChatLines()[user] += lines;
+            if (raised || lines > 0)
+                online->entryChanged(entry);
         }
     }
 
