@@ -91,6 +91,26 @@ ApplicationWindow {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         active: window.sideChat !== null
+        // Held back while a modal panel is open over it (please wait, a message), as a modal
+        // panel holds back the whole window on a phone; the list beside stays in reach.
+        enabled: !window.chatPaneHeld
+    }
+    // Modal panels opened over the chat beside the list: they hold back the chat alone. Made
+    // narrower meanwhile, the window shows the chat in the stack, still held back.
+    property int chatPanePanels: 0
+    readonly property bool chatPaneHeld: chatPanePanels > 0
+    Rectangle {
+        objectName: "sideChatDim"
+        anchors.fill: window.sideChat ? sideChatPage as Item : stackView as Item
+        visible: window.chatPaneHeld
+        color: window.theme.dark ? "#80000000" : "#52000000"
+        // Touches on the held chat go nowhere.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            hoverEnabled: true
+            onWheel: (wheel) => { wheel.accepted = true }
+        }
     }
     onSideChatChanged: {
         if (sideChat)
@@ -184,9 +204,15 @@ ApplicationWindow {
     Instantiator {
         model: ConvoloMobile.openCalloutsModel
         delegate: CalloutPopup {
+            id: panelPopup
             required property int index
             cascade: index
-            parent: window.panelLayer
+            inPane: window.sideChat !== null && host !== null && host.anchor === window.sideChat
+            parent: panelPopup.inPane ? sideChatPage : window.panelLayer
+            // Set once as it opens (see CalloutPopup).
+            readonly property bool holdsChatPane: host !== null && host.modal && !modal
+            onHoldsChatPaneChanged: window.chatPanePanels += holdsChatPane ? 1 : -1
+            Component.onDestruction: if (holdsChatPane) window.chatPanePanels--
         }
     }
 

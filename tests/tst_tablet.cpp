@@ -31,6 +31,24 @@ class TestTablet : public QObject {
             return m_tour.window()->window()->width() == width && m_tour.window()->settle();
         });
     }
+    // The page of an open panel's content screen.
+    QQuickItem *panelPage(const CustomCallout *host) const {
+        QList<QQuickItem *> items{m_tour.window()->window()->contentItem()};
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeFirst();
+            if (item->property("controller").value<QObject *>() == host->contentView())
+                return item;
+            items << item->childItems();
+        }
+        return nullptr;
+    }
+    CustomCallout *openPanel(const char *viewClass) const {
+        for (QObject *open : ConvoloMobile::instance()->openCallouts())
+            if (auto *host = qobject_cast<CustomCallout *>(open);
+                host && host->firstViewClass() == QLatin1String(viewClass))
+                return host;
+        return nullptr;
+    }
     QQuickItem *onlineRow(const QString &name) const {
         for (QQuickItem *row : m_tour.window()->items(QStringLiteral("onlineRow")))
             if (m_tour.window()->item(QStringLiteral("rowLabel"), row)->property("text") == name)
@@ -105,6 +123,117 @@ private slots:
         QTRY_COMPARE(app->activeView(), sessions);
         QTRY_VERIFY(!besidePage());
         QCOMPARE(m_tour.window()->item(QStringLiteral("screenStackView"))->width(), qreal(wide));
+    }
+
+    // The chat's modal please-wait panel: beside the list it holds back the chat only, and the
+    // list stays in reach (another chat can be picked at once); on a phone it holds back the
+    // window, as ever.
+    void pleaseWaitHoldsOnlyTheChat_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("tablet") << 1000 << true;
+        QTest::newRow("phone") << 400 << false;
+    }
+    void pleaseWaitHoldsOnlyTheChat() {
+        QFETCH(int, width);
+        QFETCH(bool, beside);
+        ConvoloMobile *app = ConvoloMobile::instance();
+        QVERIFY(resize(width));
+        QVERIFY(m_tour.signIn());
+        qobject_cast<DashboardView *>(app->activeView())->sessionsBtnClickHandler();
+        QVERIFY(m_tour.window()->settle());
+        QTRY_VERIFY(onlineRow(QStringLiteral("Carla")));
+        m_tour.window()->click(
+            m_tour.window()->item(QStringLiteral("chatBtn"), onlineRow(QStringLiteral("Carla"))));
+        QTRY_VERIFY(qobject_cast<ChatView *>(app->activeView()));
+        auto *carla = qobject_cast<ChatView *>(app->activeView());
+        QTRY_VERIFY(openPanel("AutoHideView"));
+        CustomCallout *wait = openPanel("AutoHideView");
+        QVERIFY(wait->isModal());
+        QTRY_VERIFY(panelPage(wait));
+        QQuickItem *page = panelPage(wait);
+        QVERIFY(m_tour.window()->settle());
+        QTest::qWait(350); // the panel's opening fade
+        const QRectF panel = page->mapRectToScene(QRectF(0, 0, page->width(), page->height()));
+        auto *dim =
+            m_tour.window()->window()->findChild<QQuickItem *>(QStringLiteral("sideChatDim"));
+        QVERIFY(dim);
+        if (!beside) {
+            // Over the whole window, which it holds back.
+            QVERIFY(!dim->isVisible());
+            QCOMPARE(panel.center().x(), width / 2.0);
+            return;
+        }
+        // Over the chat's pane, which is held back (its controls out of reach) and dimmed; the
+        // panel itself answers.
+        QQuickItem *pane = m_tour.window()->item(QStringLiteral("sideChat"));
+        const QRectF paneRect = pane->mapRectToScene(QRectF(0, 0, pane->width(), pane->height()));
+        QVERIFY2(paneRect.contains(panel), qPrintable(QStringLiteral("panel at x %1, chat from %2")
+                                                          .arg(panel.left())
+                                                          .arg(paneRect.left())));
+        QVERIFY(dim->isVisible());
+        QVERIFY(!pane->isEnabled());
+        QVERIFY(page->isEnabled());
+        QQuickItem *send = m_tour.window()->item(QStringLiteral("sendChatBtn"), besidePage());
+        QVERIFY(send && !send->isEnabled());
+
+        // The list beside takes a touch: Frank's chat takes the place of Carla's, whose panel
+        // goes with her screen.
+        m_tour.window()->click(
+            m_tour.window()->item(QStringLiteral("chatBtn"), onlineRow(QStringLiteral("Frank"))));
+        QTRY_VERIFY(app->activeView() != carla && qobject_cast<ChatView *>(app->activeView()));
+        auto *frank = qobject_cast<ChatView *>(app->activeView());
+        QCOMPARE(frank->viewTitle(), QStringLiteral("Frank"));
+        QCOMPARE(app->screenStack()->depth(), 3);
+        QTRY_COMPARE(besidePage()->property("controller").value<QObject *>(), frank);
+        // Frank's own please-wait, then the chat is free again.
+        QTRY_VERIFY_WITH_TIMEOUT(app->openCallouts().isEmpty(), 10000);
+        QTRY_VERIFY(m_tour.window()->item(QStringLiteral("sideChat"))->isEnabled());
+        QVERIFY(!dim->isVisible());
+    }
+
+    // Carla's chat is being ended (a slow reply) when the operator picks Frank's from the list
+    // beside: the reply ends Carla's chat, and Frank's stays open and in sight.
+    void endReplyAfterPickingAnother() {
+        ConvoloMobile *app = ConvoloMobile::instance();
+        QVERIFY(resize(1000));
+        QVERIFY(m_tour.signIn());
+        qobject_cast<DashboardView *>(app->activeView())->sessionsBtnClickHandler();
+        QVERIFY(m_tour.window()->settle());
+        QTRY_VERIFY(onlineRow(QStringLiteral("Carla")));
+        m_tour.window()->click(
+            m_tour.window()->item(QStringLiteral("chatBtn"), onlineRow(QStringLiteral("Carla"))));
+        QTRY_VERIFY(qobject_cast<ChatView *>(app->activeView()));
+        QTRY_VERIFY_WITH_TIMEOUT(app->openCallouts().isEmpty(), 10000);
+
+        m_tour.server()->queueReply(
+            QStringLiteral("session.php"),
+            RecordingServer::Reply::held(RecordingServer::Reply::xml("<ok/>")));
+        m_tour.window()->click(
+            m_tour.window()->item(QStringLiteral("terminateChatBtn"), besidePage()));
+        QTRY_VERIFY(m_tour.window()->item(QStringLiteral("yesBtn")));
+        QTest::qWait(350);
+        m_tour.window()->click(m_tour.window()->item(QStringLiteral("yesBtn")));
+        QVERIFY(m_tour.server()->waitForRequest(QStringLiteral("session.php")));
+        QTRY_VERIFY(m_tour.server()->parkedCount() > 0);
+
+        m_tour.window()->click(
+            m_tour.window()->item(QStringLiteral("chatBtn"), onlineRow(QStringLiteral("Frank"))));
+        QTRY_VERIFY(qobject_cast<ChatView *>(app->activeView()) &&
+                    qobject_cast<ChatView *>(app->activeView())->viewTitle() ==
+                        QStringLiteral("Frank"));
+        auto *frank = qobject_cast<ChatView *>(app->activeView());
+        QVERIFY(app->chatTimersDictionary().value(301));
+
+        QCOMPARE(m_tour.server()->releaseHeld(QStringLiteral("session.php")), 1);
+        QTRY_VERIFY(!app->chatTimersDictionary().value(301));
+        QVERIFY(app->endedChats().contains(301));
+        QTest::qWait(200);
+        QCOMPARE(app->activeView(), frank);
+        QCOMPARE(app->screenStack()->depth(), 3);
+        QCOMPARE(besidePage()->property("controller").value<QObject *>(), frank);
+        QCOMPARE(frank->chatTimer(), app->chatTimersDictionary().value(302));
+        QCOMPARE(frank->chatTimer()->chatView(), frank);
     }
 };
 

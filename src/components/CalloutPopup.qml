@@ -11,9 +11,14 @@ Popup {
     required property CustomCallout host
     // The panel's place among those open (0 for the first).
     property int cascade: 0
+    // Over the chat beside the sessions list (a tablet's width): the panel holds back that chat
+    // only, not the list beside it (the window dims and blocks the chat's pane itself).
+    property bool inPane: false
 
     objectName: "callout_" + (host ? host.firstViewClass : "")
-    modal: host ? host.modal : true
+    // Fixed as the panel opens: a popup whose modality changes while open leaves the window's
+    // dimmer behind.
+    modal: true
     // A panel takes the keyboard when it opens: it is what the operator deals with next, and
     // Tab moves among its own controls.
     focus: true
@@ -36,7 +41,7 @@ Popup {
         // A modal panel holds the window's shortcuts back; Escape is its own way out here.
         Shortcut {
             sequence: "Esc"
-            enabled: popup.modal
+            enabled: popup.host ? popup.host.modal : true
             onActivated: popup.keys.escapePressed()
         }
         Component.onCompleted: {
@@ -45,5 +50,8 @@ Popup {
         }
     }
 
-    Component.onCompleted: open()
+    Component.onCompleted: {
+        modal = host ? host.modal && !inPane : true
+        open()
+    }
 }

@@ -26,6 +26,7 @@ class CustomCallout : public QObject {
     Q_PROPERTY(View *contentView READ contentView NOTIFY contentViewChanged)
     Q_PROPERTY(bool modal READ isModal CONSTANT)
     Q_PROPERTY(bool open READ isOpen NOTIFY openChanged)
+    Q_PROPERTY(View *anchor READ anchor NOTIFY openChanged)
 
 public:
     explicit CustomCallout(QObject *parent = nullptr);
