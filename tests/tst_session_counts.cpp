@@ -28,8 +28,8 @@ class TestSessionCounts : public QObject {
         QQuickItem *row = onlineRow(name);
         if (!row)
             return -1;
-        QQuickItem *badge = m_tour.window()->item(QStringLiteral("unseenLinesLabel"), row);
-        return badge && badge->isVisible() ? badge->property("text").toString().toInt() : 0;
+        QQuickItem *badge = m_tour.window()->item(QStringLiteral("unseenLinesBadge"), row);
+        return badge && badge->isVisible() ? badge->property("count").toInt() : 0;
     }
     QString accessibleName(const QString &name) const {
         QQuickItem *row = onlineRow(name);

@@ -123,11 +123,31 @@ Walk walk(QQuickWindow *window) {
                               .arg(item->height());
         const bool wraps = item->property("wrapMode").toInt() != 0;
         const bool elides = item->property("elide").toInt() != 0;
+        // Elided down to (almost) nothing: squeezed out by its neighbours.
+        const double px = pixels(item->property("font").value<QFont>());
+        if (elides && item->width() + 0.5 < std::min(item->implicitWidth(), 3 * px))
+            out.faults << QStringLiteral("%1: squeezed to %2 px wide")
+                              .arg(describe(item))
+                              .arg(item->width());
         if (!editable && !wraps && !elides && contentWidth > item->width() + 1.5)
             out.faults << QStringLiteral("%1: text %2 px wide in a box of %3")
                               .arg(describe(item))
                               .arg(contentWidth)
                               .arg(item->width());
+        // A line that runs past the window's edge is cut off.
+        const QRectF box = sceneRect(item);
+        const double lineWidth = std::min(contentWidth, item->width());
+        const double left =
+            item->property("effectiveHorizontalAlignment").toInt() == Qt::AlignRight
+                ? box.right() - lineWidth
+            : item->property("effectiveHorizontalAlignment").toInt() == Qt::AlignHCenter
+                ? box.center().x() - lineWidth / 2
+                : box.left();
+        if (!editable && (left < -1 || left + lineWidth > window->width() + 1))
+            out.faults << QStringLiteral("%1: drawn from x %2 to %3, past the window's edge")
+                              .arg(describe(item))
+                              .arg(left)
+                              .arg(left + lineWidth);
         if (const QQuickItem *owner = ownerControl(item)) {
             // Where the lines are drawn inside the text's box, by its vertical alignment.
             const double shown = std::min(contentHeight, item->height());
@@ -190,6 +210,8 @@ class TestTextSize : public QObject {
                 return false;
         }
         QTest::qWait(100);
+        if (scale == 2.0)
+            m_tour.window()->savePicture(QStringLiteral("text-2x-") + place);
         seen.base = app->theme()->fontSize();
         seen.walk = walk(m_tour.window()->window());
         m_tour.stop();

@@ -10,6 +10,19 @@ import Convolo
 CheckBox {
     id: control
 
+    // The style's label, wrapping: a long caption at a large text size takes more lines rather
+    // than running off the screen.
+    contentItem: Text {
+        leftPadding: control.indicator && !control.mirrored ? control.indicator.width + control.spacing : 0
+        rightPadding: control.indicator && control.mirrored ? control.indicator.width + control.spacing : 0
+        text: control.text
+        textFormat: Text.PlainText
+        font: control.font
+        color: control.enabled ? control.Material.foreground : control.Material.hintTextColor
+        wrapMode: Text.WordWrap
+        verticalAlignment: Text.AlignVCenter
+    }
+
     indicator: Rectangle {
         readonly property color tone: !control.enabled ? control.Material.hintTextColor
                                     : control.checkState !== Qt.Unchecked

@@ -39,60 +39,69 @@ ItemDelegate {
         shown: rowItem.visible
     }
 
-    contentItem: RowLayout {
-        spacing: 12
-        InitialAvatar {
-            name: renderer.label
-        }
-        Label {
-            objectName: "rowLabel"
+    // At a large text size on a narrow screen the buttons go under the name rather than squeeze
+    // it away.
+    FontMetrics {
+        id: buttonMetrics
+        font.family: "RobotoBold"
+        font.bold: true
+        font.pixelSize: rowItem.font.pixelSize
+    }
+    readonly property real buttonsWidth: buttonMetrics.advanceWidth(renderer.chatBtnLabel)
+                                         + buttonMetrics.advanceWidth(renderer.transferVisitorBtnLabel)
+                                         + 4 * 16 + 12
+    readonly property bool stacked: availableWidth - buttonsWidth - ConvoloMobile.theme.fontSize * 2.6
+                                    - 48 < rowItem.font.pixelSize * 4
+
+    contentItem: GridLayout {
+        columns: rowItem.stacked ? 1 : 2
+        columnSpacing: 12
+        rowSpacing: 4
+        RowLayout {
             Layout.fillWidth: true
-            text: renderer.label
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            maximumLineCount: 1
-        }
-        Image {
-            objectName: "newMsgArrivedMsgImg"
-            visible: renderer.newMsgArrivedMsgImgVisible
-            source: renderer.newMsgArrivedMsgImgSource
-            sourceSize.height: 24
-            Layout.preferredWidth: 24
-            Layout.preferredHeight: 24
-            fillMode: Image.PreserveAspectFit
-        }
-        // How many lines came from the visitor or others since the chat was last on screen.
-        Label {
-            objectName: "unseenLinesLabel"
-            visible: renderer.unseenLines > 0
-            text: renderer.unseenLines > 99 ? "99+" : String(renderer.unseenLines)
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignHCenter
-            leftPadding: 5
-            rightPadding: 5
-            topPadding: 2
-            bottomPadding: 2
-            Layout.minimumWidth: implicitHeight
-            color: ConvoloMobile.theme.onBadge
-            font.pixelSize: ConvoloMobile.theme.smallFontSize
-            font.bold: true
-            Accessible.ignored: true
-            background: Rectangle {
-                radius: height / 2
-                color: ConvoloMobile.theme.badge
+            spacing: 12
+            InitialAvatar {
+                name: renderer.label
+            }
+            Label {
+                objectName: "rowLabel"
+                Layout.fillWidth: true
+                text: renderer.label
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Image {
+                objectName: "newMsgArrivedMsgImg"
+                visible: renderer.newMsgArrivedMsgImgVisible
+                source: renderer.newMsgArrivedMsgImgSource
+                sourceSize.height: 24
+                Layout.preferredWidth: 24
+                Layout.preferredHeight: 24
+                fillMode: Image.PreserveAspectFit
+            }
+            // How many lines came from the visitor or others since the chat was last on screen.
+            UnseenLinesBadge {
+                objectName: "unseenLinesBadge"
+                visible: renderer.unseenLines > 0
+                count: renderer.unseenLines
             }
         }
-        CustomButtonSkinRow {
-            objectName: "chatBtn"
-            Accessible.description: renderer.label
-            text: renderer.chatBtnLabel
-            onClicked: renderer.chatBtnClickHandler()
-        }
-        CustomButtonSkinRow {
-            objectName: "transferVisitorBtn"
-            Accessible.description: renderer.label
-            text: renderer.transferVisitorBtnLabel
-            onClicked: renderer.transferVisitorBtnClickHandler()
+        RowLayout {
+            Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+            spacing: 12
+            CustomButtonSkinRow {
+                objectName: "chatBtn"
+                Accessible.description: renderer.label
+                text: renderer.chatBtnLabel
+                onClicked: renderer.chatBtnClickHandler()
+            }
+            CustomButtonSkinRow {
+                objectName: "transferVisitorBtn"
+                Accessible.description: renderer.label
+                text: renderer.transferVisitorBtnLabel
+                onClicked: renderer.transferVisitorBtnClickHandler()
+            }
         }
     }
 }

@@ -90,13 +90,21 @@ Rectangle {
             id: secondLine
             y: firstLine.height
             width: parent.width
-            height: Math.max(chip.height, inviteBtn.implicitHeight, sendMessageBtn.implicitHeight)
+            // At a large text size on a narrow screen the buttons go under the state and id
+            // rather than squeeze the id away.
+            readonly property bool stacked: width - chip.width - inviteBtn.implicitWidth
+                                            - sendMessageBtn.implicitWidth - 20
+                                            < Math.min(caption.implicitWidth, caption.font.pixelSize * 4)
+            readonly property real labelsHeight: Math.max(chip.height, caption.implicitHeight)
+            readonly property real buttonsHeight: Math.max(inviteBtn.implicitHeight,
+                                                           sendMessageBtn.implicitHeight)
+            height: stacked ? labelsHeight + buttonsHeight : Math.max(labelsHeight, buttonsHeight)
 
             Rectangle {
                 id: chip
                 objectName: "stateChip"
                 visible: renderer.activityLabel !== ""
-                y: Math.round((parent.height - height) / 2)
+                y: Math.round(((secondLine.stacked ? secondLine.labelsHeight : parent.height) - height) / 2)
                 width: visible ? activity.implicitWidth + 16 : 0
                 height: activity.implicitHeight + 6
                 radius: height / 2
@@ -115,20 +123,21 @@ Rectangle {
                 id: caption
                 objectName: "captionLabel"
                 x: chip.width + (chip.visible ? 8 : 0)
-                width: Math.max(0, inviteBtn.x - 6 - x)
-                y: Math.round((parent.height - height) / 2)
+                width: Math.max(0, (secondLine.stacked ? parent.width : inviteBtn.x - 6) - x)
+                y: Math.round(((secondLine.stacked ? secondLine.labelsHeight : parent.height) - height) / 2)
                 text: visitorRow.visitorName
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: ConvoloMobile.theme.smallFontSize
+                font.pixelSize: ConvoloMobile.theme.captionFontSize
                 color: ConvoloMobile.theme.secondaryText
             }
             CustomButtonSkinRow {
                 id: inviteBtn
                 objectName: "inviteBtn"
                 x: sendMessageBtn.x - 6 - width
-                y: Math.round((parent.height - height) / 2)
+                y: secondLine.stacked ? secondLine.labelsHeight
+                                      : Math.round((parent.height - height) / 2)
                 text: renderer.inviteBtnLabel
                 Accessible.description: visitorRow.visitorName
                 chromeColor: ConvoloMobile.theme.rowButton
@@ -141,7 +150,8 @@ Rectangle {
                 id: sendMessageBtn
                 objectName: "sendMessageBtn"
                 x: parent.width - width
-                y: Math.round((parent.height - height) / 2)
+                y: secondLine.stacked ? secondLine.labelsHeight
+                                      : Math.round((parent.height - height) / 2)
                 text: renderer.sendMessageBtnLabel
                 Accessible.description: visitorRow.visitorName
                 chromeColor: ConvoloMobile.theme.rowButtonAlt

@@ -15,6 +15,19 @@ Page {
     Accessible.role: Accessible.Pane
     Accessible.name: page.controller?.title ?? ""
 
+    FontMetrics {
+        id: actionMetrics
+        font: pushBtnControl.font
+    }
+    readonly property bool actionsFit: {
+        const captions = [pushBtnControl.text, sendLinkBtnControl.text, terminateChatBtnControl.text,
+                          closeChatBtnControl.text]
+        let widest = 0
+        for (const caption of captions)
+            widest = Math.max(widest, actionMetrics.advanceWidth(caption.toUpperCase()))
+        return widest + pushBtnControl.leftPadding + pushBtnControl.rightPadding <= (width - 28) / 4
+    }
+
     ColumnLayout {
         anchors.fill: parent
         anchors.margins: 8
@@ -250,9 +263,12 @@ Page {
             }
         }
 
-        RowLayout {
+        // Four across, or two rows of two when the captions (a large text size) would not fit.
+        GridLayout {
             Layout.fillWidth: true
-            spacing: 4
+            columns: page.actionsFit ? 4 : 2
+            columnSpacing: 4
+            rowSpacing: 0
             ToolButton {
                 id: pushBtnControl
                 Accessible.onPressAction: pushBtnControl.clicked()

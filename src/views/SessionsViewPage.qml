@@ -17,6 +17,15 @@ Page {
     // Each tab says how many of its chats ask for the operator: chats in progress with new
     // messages, waiting requests, transferred chats.
     readonly property SessionCounts counts: ConvoloMobile.sessionCounts
+    // A tab whose caption, centred, would run under its count badge (a large text size) puts
+    // the caption beside the badge instead, elided there.
+    function badgeRoom(tab: TabButton, badge: Item): real {
+        const room = badge.visible ? badge.width + 8 : 0
+        // The bar shares its width out evenly (the tab's own width would loop through this).
+        const width = tabs.width / Math.max(1, tabs.count)
+        return tab.implicitContentWidth > width - 24 - 2 * room ? Math.max(12, room) : 12
+    }
+
     function counted(caption: string, count: int): string {
         return count > 0 ? caption + " (" + count + ")" : caption
     }
@@ -52,10 +61,12 @@ Page {
             id: onlineTabBtnControl
             Accessible.onPressAction: onlineTabBtnControl.checked = true
             objectName: "onlineTabBtn"
+            rightPadding: page.badgeRoom(this, onlineBadge)
             //% "In progress"
             text: qsTrId("SESSIONS_TAB_ONLINE")
             Accessible.name: page.counted(text, page.counts.unseenCount)
             CountBadge {
+                id: onlineBadge
                 objectName: "onlineCountBadge"
                 count: page.counts.unseenCount
             }
@@ -64,10 +75,12 @@ Page {
             id: waitingTabBtnControl
             Accessible.onPressAction: waitingTabBtnControl.checked = true
             objectName: "waitingTabBtn"
+            rightPadding: page.badgeRoom(this, waitingBadge)
             //% "Waiting"
             text: qsTrId("SESSIONS_TAB_WAITING")
             Accessible.name: page.counted(text, page.counts.waitingCount)
             CountBadge {
+                id: waitingBadge
                 objectName: "waitingCountBadge"
                 count: page.counts.waitingCount
             }
@@ -76,10 +89,12 @@ Page {
             id: transferredTabBtnControl
             Accessible.onPressAction: transferredTabBtnControl.checked = true
             objectName: "transferredTabBtn"
+            rightPadding: page.badgeRoom(this, transferredBadge)
             //% "Transferred"
             text: qsTrId("SESSIONS_TAB_TRANSFERRED")
             Accessible.name: page.counted(text, page.counts.transferredCount)
             CountBadge {
+                id: transferredBadge
                 objectName: "transferredCountBadge"
                 count: page.counts.transferredCount
             }

@@ -41,6 +41,7 @@ Item {
 
             FormCheckBox {
                 objectName: "soundAlertOnNewChatRequestCheckBox"
+                Layout.fillWidth: true
                 Layout.topMargin: 12
                 //% "Play a sound for a new chat request"
                 text: qsTrId("SETTINGS_SOUND_NEW_CHAT_REQUEST")
@@ -49,6 +50,7 @@ Item {
             }
             FormCheckBox {
                 objectName: "soundAlertWhenNewChatMsgArrivedCheckBox"
+                Layout.fillWidth: true
                 //% "Play a sound for a new chat message"
                 text: qsTrId("SETTINGS_SOUND_NEW_CHAT_MESSAGE")
                 checked: tab.controller.settings.soundAlertWhenNewChatMsgArrivedFlag
@@ -56,6 +58,7 @@ Item {
             }
             FormCheckBox {
                 objectName: "screenLightCheckBox"
+                Layout.fillWidth: true
                 //% "Keep the screen on"
                 text: qsTrId("SETTINGS_SCREEN_LIGHT")
                 checked: tab.controller.settings.screenLightFlag

@@ -42,6 +42,8 @@ Item {
             Label {
                 //% "Refresh the visitors every (seconds)"
                 text: qsTrId("SETTINGS_VISITOR_TRACKING_INTERVAL")
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
             }
             TextField {
                 // A finger-sized target.
@@ -66,6 +68,8 @@ Item {
                 Layout.topMargin: 12
                 //% "Refresh agents and chats every (seconds)"
                 text: qsTrId("SETTINGS_USER_INTERVAL")
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
             }
             TextField {
                 // A finger-sized target.
@@ -90,6 +94,8 @@ Item {
                 Layout.topMargin: 12
                 //% "Check for new chat messages every (seconds)"
                 text: qsTrId("SETTINGS_CHAT_INTERVAL")
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
             }
             TextField {
                 // A finger-sized target.
