@@ -278,9 +278,10 @@ bool ConvoloMobile::backButtonShown() const {
 void ConvoloMobile::onlineVisitorsListChangeHandler() {
     // A chat no longer listed (ended, or signed out) drops its count of unseen lines.
     QSet<qint64> listed;
-    if (!m_unseenChatLines.isEmpty())
+    if (!m_unseenChatLines.isEmpty()) {
         for (const XmlEntry &entry : m_onlineVisitorsXMLList->entries())
             listed.insert(SessionEntry::idNumber(entry));
+    }
     for (auto it = m_unseenChatLines.begin(); it != m_unseenChatLines.end();) {
         if (!listed.contains(it.key()))
             it = m_unseenChatLines.erase(it);

@@ -190,6 +190,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(app->openCallouts().isEmpty(), 10000);
         QTRY_VERIFY(m_tour.window()->item(QStringLiteral("sideChat"))->isEnabled());
         QVERIFY(!dim->isVisible());
+
+        // A message over the chat holds it back the same way, and Escape closes it.
+        CustomCallout::show<InformationView>(QStringLiteral("Could not end the chat."), true);
+        QTRY_VERIFY(dim->isVisible());
+        QVERIFY(!m_tour.window()->item(QStringLiteral("sideChat"))->isEnabled());
+        QTest::qWait(350);
+        m_tour.window()->window()->requestActivate();
+        QTest::keyClick(m_tour.window()->window(), Qt::Key_Escape);
+        QTRY_VERIFY(app->openCallouts().isEmpty());
+        QTRY_VERIFY(!dim->isVisible());
+        QCOMPARE(app->activeView(), frank);
     }
 
     // Carla's chat is being ended (a slow reply) when the operator picks Frank's from the list

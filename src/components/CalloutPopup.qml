@@ -39,9 +39,11 @@ Popup {
 
     contentItem: Loader {
         // A modal panel holds the window's shortcuts back; Escape is its own way out here.
+        // (Over the chat beside the list the window's own Escape serves: two would be
+        // ambiguous.)
         Shortcut {
             sequence: "Esc"
-            enabled: popup.host ? popup.host.modal : true
+            enabled: popup.modal
             onActivated: popup.keys.escapePressed()
         }
         Component.onCompleted: {
