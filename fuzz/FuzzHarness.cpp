@@ -1,20 +1,28 @@
 #include "FuzzHarness.h"
 
+#include "ChatOutbox.h"
 #include "ChatTimer.h"
+#include "Constants.h"
 #include "ConvoloManager.h"
 #include "ConvoloMobile.h"
+#include "CustomCallout.h"
 #include "DBManager.h"
 #include "FakeCredentialStore.h"
 #include "HttpReqHandler.h"
 #include "Platform.h"
+#include "ScreenStack.h"
+#include "UserTimer.h"
 #include "UsersManager.h"
+#include "View.h"
 #include "VisitorTrackingManager.h"
+#include "VisitorTrackingTimer.h"
 #include "XMLList.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QSet>
 #include <QTemporaryDir>
 #include <cmath>
@@ -29,6 +37,10 @@ QGuiApplication *s_app = nullptr;
 QTemporaryDir *s_home = nullptr;
 std::shared_ptr<FakeCredentialStore> s_credentials;
 
+QByteArray s_freshState;
+QPointer<View> s_firstScreen;
+bool s_storeTroubled = true; // no run yet
+
 void dropChatTimers() {
     auto &timers = ConvoloMobile::instance()->chatTimersDictionary();
     // One timer may be registered under two ids; delete it once.
@@ -37,7 +49,126 @@ void dropChatTimers() {
     timers.clear();
     qDeleteAll(distinct);
 }
+
+// What an input can change and a reset must put back, as one comparable text (built for every
+// input: plain appends).
+QByteArray stateOf() {
+    ConvoloMobile *app = ConvoloMobile::instance();
+    ConvoloManager *session = ConvoloManager::getInstance();
+    DBManager *db = DBManager::getInstance();
+    QByteArray out;
+    out.reserve(512);
+    const auto add = [&out](const char *name, qint64 value) {
+        out.append(name).append('=').append(QByteArray::number(value)).append(' ');
+    };
+    const auto addText = [&out](const char *name, const QString &value) {
+        out.append(name).append("=\"").append(value.toUtf8()).append("\" ");
+    };
+    add("visitors", app->visitorsXMLList()->count());
+    add("agents", app->agentsXMLList()->count());
+    add("online", app->onlineVisitorsXMLList()->count());
+    add("waiting", app->waitingVisitorsXMLList()->count());
+    add("transferred", app->transferredVisitorsXMLList()->count());
+    add("chatTimers", app->chatTimersDictionary().size());
+    add("endedChats", app->endedChats().size());
+    add("keptCursors", app->keptChatCursors().size());
+    add("arrivalTimes", app->chatArrivalTimes().size());
+    add("drafts", app->chatDrafts().size());
+    add("statusButton", app->agentStatusBtnVisibilityFlag());
+    add("newMessageIcon", app->newMsgArrivedIconVisibilityFlag());
+    add("exitClicked", app->isClickedOnExitBtn());
+    add("explicitUsers", app->isUsersAPICalledExplicitly());
+    addText("statusPicture", app->agentStatusABIcon().toString());
+    add("operator", session->operatorId());
+    addText("operatorName", session->operatorName());
+    add("screens", app->screenStack()->depth());
+    View *top = app->activeView();
+    out.append("screen=").append(top ? top->metaObject()->className() : "none").append(' ');
+    add("panels", app->openCallouts().size());
+    add("panelShown", app->customCallOut() != nullptr);
+    add("usersTimer", UsersManager::getInstance()->userTimer()->isRunning());
+    add("visitorsTimer",
+        VisitorTrackingManager::getInstance()->visitorTrackingTimer()->isRunning());
+    for (const qint64 chat : {1, 2, 3, 7}) {
+        if (ChatOutbox::find(chat))
+            add("outbox", chat);
+    }
+    // A flag the store remembers comes back at the next users reply that lists its chat.
+    add("storedFlags", db->newMsgArrivedAmong({1, 2, 3, 7}, DBManager::Flags::Remembered).size());
+    add("settingsLoading", db->settingsLoading());
+    return out;
+}
+
+// The reset at the end of an input: keeps the application object, the store and its file.
+void reset() {
+    ConvoloMobile *app = ConvoloMobile::instance();
+    settle();
+    // The screens first: leaving a chat screen hands its timer back and keeps its draft.
+    for (QObject *panel : app->openCallouts())
+        qobject_cast<CustomCallout *>(panel)->close();
+    app->setCustomCallOut(nullptr);
+    ScreenStack *screens = app->screenStack();
+    if (!screens->views().isEmpty() && screens->views().constFirst() == s_firstScreen) {
+        // Back to the sign-in screen of the start: no new one to build.
+        while (screens->depth() > 1)
+            screens->pop();
+    } else {
+        app->showSignInScreen();
+        s_firstScreen = app->activeView();
+    }
+    settle();
+    // Signed out as the Offline reply does it.
+    dropChatTimers();
+    app->stopSessionPolling(false);
+    ConvoloManager::getInstance()->setOperatorId(Constants::OPERATOR_OFFLINE_ID);
+    ConvoloManager::getInstance()->setOperatorName(QString());
+    app->setAgentStatusBtnVisibilityFlag(false);
+    // What sign-out leaves for the next session.
+    app->visitorsXMLList()->clear();
+    app->agentsXMLList()->clear();
+    app->endedChats().clear();
+    app->chatArrivalTimes().clear();
+    app->chatDrafts().clear();
+    app->setNewMsgArrivedIconVisibilityFlag(false);
+    app->setIsClickedOnExitBtn(false);
+    app->setAgentStatusABIcon(QUrl());
+    // What only a signed-in session reads (the statuses under way, the loss checks) starts
+    // again at each sign-in.
+    DBManager::getInstance()->deleteAllNewMsgArrived();
+    // The store writes on its own thread while the next inputs run; waiting for it now and then
+    // keeps its queue short (waiting after every input would halve the rate of the chat
+    // targets, whose every input writes a flag).
+    static int inputs = 0;
+    if (++inputs % 64 == 0)
+        DBManager::getInstance()->flush();
+    settle();
+}
 } // namespace
+
+Input::Input() {
+    if (!s_storeTroubled)
+        return;
+    freshRun();
+    s_firstScreen = ConvoloMobile::instance()->activeView();
+    // A store that failed once may fail on: the next input starts from a fresh file.
+    QObject::connect(DBManager::getInstance(), &DBManager::storageProblem,
+                     [] { s_storeTroubled = true; });
+    s_storeTroubled = false;
+    const QByteArray state = stateOf();
+    if (s_freshState.isEmpty())
+        s_freshState = state;
+    else if (state != s_freshState)
+        fail(QStringLiteral("a fresh run starts from\n  %1\nnot\n  %2")
+                 .arg(QString::fromUtf8(state), QString::fromUtf8(s_freshState)));
+}
+
+Input::~Input() {
+    reset();
+    const QByteArray state = stateOf();
+    if (state != s_freshState)
+        fail(QStringLiteral("the reset after the input left\n  %1\nwhere a fresh run has\n  %2")
+                 .arg(QString::fromUtf8(state), QString::fromUtf8(s_freshState)));
+}
 
 void initialise(int *argc, char ***argv) {
     if (s_app)
@@ -88,6 +219,10 @@ void freshRun() {
     app->setPlatform(Platform{});
     app->start();
     settle();
+    endStoreAtExit();
+}
+
+void endStoreAtExit() {
     // libFuzzer ends the process with exit(): the application is never destroyed, so its post
     // routines never run, and the store's thread would still be writing while Qt SQL's statics
     // go. Registered once Qt SQL is in use, so it runs before they are destroyed.

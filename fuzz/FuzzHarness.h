@@ -23,6 +23,24 @@ QString dataDirectory();
 // A fresh run of the console: every singleton dropped, the database file removed, the shared
 // lists empty, the application object started with no platform services.
 void freshRun();
+// The store ends before Qt SQL's statics at exit (a fresh run does this itself).
+void endStoreAtExit();
+
+// One input of a console target (a local at the top of LLVMFuzzerTestOneInput), from the
+// console as a fresh run leaves it. The first input, and the one after the store reported a
+// problem, gets a fresh run. At its end the input puts back what it can change, keeping the
+// application object, the store and its file: the session signed out as sign-out does (timers
+// stopped, chat timers dropped, chat lists empty), the other lists, the chat tables, the flags
+// and the status picture, the sign-in screen alone, no panel, no stored new-message flag. The
+// state is then checked against the fresh run's, so an input gives the same result whatever ran
+// before it, and a reset that falls short fails on the input that caused it.
+class Input {
+public:
+    Input();
+    ~Input();
+    Input(const Input &) = delete;
+    Input &operator=(const Input &) = delete;
+};
 
 // Separates replies inside one input, so a target can feed several in a row.
 inline constexpr char REPLY_SEPARATOR[] = "\n--next reply--\n";

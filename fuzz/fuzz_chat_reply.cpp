@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1)
         return 0;
     const double requester = kRequesters[data[0] % 4];
-    Fuzz::freshRun();
+    const Fuzz::Input input;
     holdThreeChats();
     auto &timers = ConvoloMobile::instance()->chatTimersDictionary();
     for (const QByteArray &body : Fuzz::replies(data + 1, size - 1)) {

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    Fuzz::freshRun();
+    const Fuzz::Input input;
     ChatView *view = openChatScreen();
     for (const QByteArray &body : Fuzz::replies(data, size)) {
         ChatTimer *timer = view->chatTimer();

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    Fuzz::freshRun();
+    const Fuzz::Input input;
     for (const QByteArray &body : Fuzz::replies(data, size, 2)) {
         const bool wasSignedIn = ConvoloManager::getInstance()->isSignedIn();
         bool refused = false;

@@ -158,15 +158,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (int i = 0; i < int(kColumns.size()); ++i)
         values.append(valueOf(pieces.value(i + 1)));
 
-    DBManager::resetInstance();
+    // One store for the run; each input gets a new file and keyring. Setting the directory
+    // again makes the store forget the row and flags it last read.
     DBManager *db = DBManager::getInstance();
+    db->flush();
     QDir(Fuzz::dataDirectory()).removeRecursively();
     db->setDatabaseDirectory(Fuzz::dataDirectory());
-    auto credentials = std::make_shared<FakeCredentialStore>();
-    db->setCredentialStore(credentials);
+    db->setCredentialStore(std::make_shared<FakeCredentialStore>());
     // Makes the file and its tables; there is no row yet.
     if (std::unique_ptr<UserSettings>(db->getUserSettings()))
         Fuzz::fail(QStringLiteral("a row in a file just made"));
+    Fuzz::endStoreAtExit(); // Qt SQL is in use now
     writeRow(db->databasePath(), rowId, values);
 
     const std::unique_ptr<UserSettings> first(db->getUserSettings());

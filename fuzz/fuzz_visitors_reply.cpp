@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    Fuzz::freshRun();
+    const Fuzz::Input input;
     for (const QByteArray &body : Fuzz::replies(data, size)) {
         auto handlers = std::make_shared<HttpRespHandlers>();
         Fuzz::deliver(

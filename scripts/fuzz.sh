@@ -71,8 +71,16 @@ for target in "$out"/fuzz/fuzz_*; do
             >"$work/large-seed" ;;
     esac
     log=$out/logs/$name.log
+    # -detect_leaks=0: no leak check after each input. The targets keep the console between
+    # inputs and its store finishes an input's writes on its own thread while the next input
+    # runs, so many inputs end with more allocations than frees; libFuzzer would then scan the
+    # whole heap after each (a few inputs a second). LeakSanitizer still checks at exit
+    # (ASAN_OPTIONS detect_leaks=1), and a leak there fails the run.
+    # -entropic_scale_per_exec_time=1: the large inputs (a reply of thousands of entries takes
+    # 50-200 ms under the sanitizers) are mutated less often than the quick ones, not never.
     args=(-max_total_time="$seconds" -timeout=10 -max_len=4194304 -rss_limit_mb=4096
-        -dict=fuzz/xml.dict -artifact_prefix="$out/artifacts/$name-" -print_final_stats=1)
+        -detect_leaks=0 -entropic_scale_per_exec_time=1 -dict=fuzz/xml.dict
+        -artifact_prefix="$out/artifacts/$name-" -print_final_stats=1)
     # New inputs go to the work corpus; the committed seeds are only read.
     # A sanitizer report from another thread at exit can leave the process waiting on itself:
     # a target that outlives its time by far is ended and counts as failed.

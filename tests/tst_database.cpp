@@ -385,7 +385,7 @@ private slots:
     void newMessageFlagsOfManyChats_data() {
         // "set <id> <value>", "delete <id>", "read" (from the file), "refuse" (writes fail from
         // then on), "damage" (the file overwritten), "outside <id>" (a flag 1 written by
-        // another program)
+        // another program), "clear" (every flag removed)
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QList<qint64>>("asked");
         QTest::addColumn<QList<qint64>>("unseen"); // flagged, but not as remembered
@@ -421,6 +421,16 @@ private slots:
         QTest::newRow("written from outside after a read")
             << QStringList{"set 5 1", "read", "outside 6"} << QList<qint64>{5, 6}
             << QList<qint64>{6} << QList<qint64>{};
+        QTest::newRow("all removed, then one set")
+            << QStringList{"set 5 1", "set 6 1", "set 8 0", "clear", "set 7 1"}
+            << QList<qint64>{5, 6, 7, 8} << QList<qint64>{} << QList<qint64>{};
+        QTest::newRow("all removed after a read")
+            << QStringList{"set 5 1", "read", "set 6 1", "clear"} << QList<qint64>{5, 6}
+            << QList<qint64>{} << QList<qint64>{};
+        // What another program wrote is not known to the store, so it stays.
+        QTest::newRow("all removed after a write from outside")
+            << QStringList{"set 5 1", "read", "outside 6", "clear"} << QList<qint64>{5, 6}
+            << QList<qint64>{6} << QList<qint64>{};
     }
     void newMessageFlagsOfManyChats() {
         QFETCH(QStringList, steps);
@@ -442,6 +452,8 @@ private slots:
                 db->deleteNewMsgArrivedForVisitor(part.at(1).toLongLong());
             else if (what == QLatin1String("read"))
                 db->newMsgArrivedAmong({1});
+            else if (what == QLatin1String("clear"))
+                db->deleteAllNewMsgArrived();
             else if (what == QLatin1String("refuse"))
                 QVERIFY(SqliteProbe::exec(
                     dbPath(), {QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON "

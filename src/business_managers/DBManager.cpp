@@ -859,6 +859,22 @@ void DBManager::deleteNewMsgArrivedForVisitor(qint64 visitorId) {
     enqueueFlag(visitorId, -1);
 }
 
+void DBManager::deleteAllNewMsgArrived() {
+    // The start's read, while under way, would bring back the flags it finds.
+    if (m_settingsLoading)
+        flush();
+    if (!m_flagged) {
+        std::optional<QSet<qint64>> stored;
+        waitFor(enqueue([&stored](Worker &w) { stored = w.readFlags(); }));
+        m_flagged = std::move(stored);
+    }
+    if (!m_flagged)
+        return;
+    const QSet<qint64> flagged = *m_flagged;
+    for (const qint64 id : flagged)
+        deleteNewMsgArrivedForVisitor(id);
+}
+
 bool DBManager::getNewMsgArrivedForVisitor(qint64 visitorId) {
     bool arrived = false;
     waitFor(enqueue([&](Worker &w) {

@@ -84,6 +84,9 @@ public:
     // Queued.
     void insertNewMsgArrivedForVisitor(qint64 visitorId, int newMsgArrived);
     void deleteNewMsgArrivedForVisitor(qint64 visitorId);
+    // Queued: every flag the store remembers is removed, in the file too (the file is read when
+    // nothing was read yet).
+    void deleteAllNewMsgArrived();
     // Waits for its turn.
     bool getNewMsgArrivedForVisitor(qint64 visitorId);
     // Where newMsgArrivedAmong() looks. Stored: the file, waiting for its turn; what it finds is
