@@ -321,7 +321,7 @@ private slots:
     }
 
     void newMessageFlags_data() {
-        QTest::addColumn<QStringList>("steps"); // "set <id> <value>" or "delete <id>"
+        QTest::addColumn<QStringList>("steps"); // "set <id> <value>", "delete <id>" or "all"
         QTest::addColumn<qint64>("chat");
         QTest::addColumn<bool>("expected");
         QTest::addColumn<QVariantList>("stored"); // new_message_arrived of that chat's rows
@@ -341,6 +341,13 @@ private slots:
                                                 << qint64(5) << true << QVariantList{1};
         QTest::newRow("delete of nothing")
             << QStringList{"delete 5"} << qint64(5) << false << QVariantList{};
+        QTest::newRow("1, then all deleted") << QStringList{"set 5 1", "set 6 1", "delete all"}
+                                             << qint64(5) << false << QVariantList{};
+        // Nothing flagged there: the row may stay.
+        QTest::newRow("0, then all deleted")
+            << QStringList{"set 5 0", "delete all"} << qint64(5) << false << QVariantList{0};
+        QTest::newRow("all deleted, then 1") << QStringList{"set 5 1", "delete all", "set 5 1"}
+                                             << qint64(5) << true << QVariantList{1};
         QTest::newRow("any other value is stored as 1")
             << QStringList{"set 5 7"} << qint64(5) << true << QVariantList{1};
         QTest::newRow("large session id") << QStringList{"set 9007199254740993 1"}
@@ -359,6 +366,8 @@ private slots:
             const QStringList part = step.split(QLatin1Char(' '));
             if (part.at(0) == QLatin1String("set"))
                 db->insertNewMsgArrivedForVisitor(part.at(1).toLongLong(), part.at(2).toInt());
+            else if (part.at(1) == QLatin1String("all"))
+                db->deleteAllNewMsgArrived();
             else
                 db->deleteNewMsgArrivedForVisitor(part.at(1).toLongLong());
         }
