@@ -84,13 +84,16 @@ for target in "$out"/fuzz/fuzz_*; do
     # New inputs go to the work corpus; the committed seeds are only read.
     # A sanitizer report from another thread at exit can leave the process waiting on itself:
     # a target that outlives its time by far is ended and counts as failed.
-    if timeout --kill-after=10 "$((seconds + 300))" "$target" "${args[@]}" "$work" "$seeds" \
-        >"$log" 2>&1; then
-        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-        rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+    status=0
+    timeout --kill-after=10 "$((seconds + 300))" "$target" "${args[@]}" "$work" "$seeds" \
+        >"$log" 2>&1 || status=$?
+    # libFuzzer's final stats (-print_final_stats=1): executions reached and their average rate.
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+    if ((status == 0)); then
         printf '%-24s ok      %8s inputs in %ss (%s/s)\n' "$name" "${runs:-?}" "$seconds" "${rate:-?}"
     else
-        printf '%-24s FAILED  see %s\n' "$name" "$log"
+        printf '%-24s FAILED  %ssee %s\n' "$name" "${runs:+after $runs inputs, }" "$log"
         grep -E '\*\*\* fuzz invariant broken|ERROR: (Address|Undefined|Leak)Sanitizer|runtime error|Test unit written' \
             "$log" | head -5 | sed 's/^/    /'
         failed+=("$name")
