@@ -123,7 +123,8 @@ void reset() {
     ConvoloManager::getInstance()->setOperatorId(Constants::OPERATOR_OFFLINE_ID);
     ConvoloManager::getInstance()->setOperatorName(QString());
     app->setAgentStatusBtnVisibilityFlag(false);
-    // What sign-out leaves for the next session.
+    // What only a signed-in session reads (the statuses under way, the loss checks) starts
+    // again at each sign-in. What sign-out leaves for the next session goes too.
     app->visitorsXMLList()->clear();
     app->agentsXMLList()->clear();
     app->endedChats().clear();
@@ -132,8 +133,6 @@ void reset() {
     app->setNewMsgArrivedIconVisibilityFlag(false);
     app->setIsClickedOnExitBtn(false);
     app->setAgentStatusABIcon(QUrl());
-    // What only a signed-in session reads (the statuses under way, the loss checks) starts
-    // again at each sign-in.
     DBManager::getInstance()->deleteAllNewMsgArrived();
     // The store writes on its own thread while the next inputs run; waiting for it now and then
     // keeps its queue short (waiting after every input would halve the rate of the chat
