@@ -224,10 +224,15 @@ void freshRun() {
 void endStoreAtExit() {
     // libFuzzer ends the process with exit(): the application is never destroyed, so its post
     // routines never run, and the store's thread would still be writing while Qt SQL's statics
-    // go. Registered once Qt SQL is in use, so it runs before they are destroyed.
+    // go. Registered once Qt SQL is in use, so it runs before they are destroyed. The home of
+    // the run goes with the store, or every run would leave one behind.
     static const bool storeEndsFirst = [] {
         DBManager::getInstance()->flush();
-        return std::atexit([] { DBManager::resetInstance(); }) == 0;
+        return std::atexit([] {
+                   DBManager::resetInstance();
+                   delete s_home;
+                   s_home = nullptr;
+               }) == 0;
     }();
     Q_UNUSED(storeEndsFirst);
 }
