@@ -50,6 +50,8 @@ int runMainLoopFor(int ms) {
 void retype(Window &w, const char *field, const QString &text) {
     QQuickItem *item = w.findItem(QString::fromLatin1(field));
     QVERIFY2(item, field);
+    // The form is held while the store reads the saved settings, slow on a busy machine.
+    QTRY_VERIFY2(item->isEnabled(), field);
     w.click(item);
     QTRY_VERIFY2(item->hasActiveFocus(), field);
     QTest::keyClick(w.window, Qt::Key_A, Qt::ControlModifier);
