@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QThreadPool>
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -97,7 +98,7 @@ private:
 };
 } // namespace
 
-void XMLList::addRows(int row, const QList<XmlEntry> &entries, const QStringList &ids) {
+void XMLList::addRows(int row, const QList<XmlEntry> &entries) {
     if (entries.isEmpty())
         return;
     beginInsertRows({}, row, row + int(entries.size()) - 1);
@@ -105,7 +106,9 @@ void XMLList::addRows(int row, const QList<XmlEntry> &entries, const QStringList
     m_rows.insert(row, entries.size(), RowFacts());
     for (qsizetype i = 0; i < entries.size(); ++i) {
         m_entries[row + i] = entries.at(i);
-        m_rows[row + i] = {ids.at(i), nextRevision()};
+        m_rows[row + i] = {idOf(entries.at(i)), nextRevision()};
+        if (!m_rows.at(row + i).id.isEmpty())
+            ++m_listedIds[m_rows.at(row + i).id];
     }
     endInsertRows();
 }
@@ -113,66 +116,109 @@ void XMLList::addRows(int row, const QList<XmlEntry> &entries, const QStringList
 void XMLList::dropRows(int first, int last) {
     beginRemoveRows({}, first, last);
     const int n = last - first + 1;
+    for (int row = first; row <= last; ++row) {
+        const auto it = m_listedIds.find(m_rows.at(row).id);
+        if (it != m_listedIds.end() && --*it == 0)
+            m_listedIds.erase(it);
+    }
     m_replaced.append(m_entries.mid(first, n));
     m_entries.remove(first, n);
     m_rows.remove(first, n);
     endRemoveRows();
 }
 
-XMLList::Incoming XMLList::incoming(const QList<XmlEntry> &entries) {
-    Incoming in{entries, {}, {}};
-    in.ids.reserve(entries.size());
-    in.rowOfId.reserve(entries.size());
-    for (int i = 0; i < int(entries.size()); ++i) {
-        in.ids.append(idOf(entries.at(i)));
-        if (in.ids.constLast().isEmpty())
-            continue;
-        const auto it = in.rowOfId.constFind(in.ids.constLast());
-        in.rowOfId.insert(in.ids.constLast(), it == in.rowOfId.cend() ? i : -1);
+// The row takes the new entry of the same id, told changed when its content differs.
+void XMLList::takeEntry(int row, const XmlEntry &entry, QList<int> &changedRows) {
+    if (m_entries.at(row) == entry)
+        return;
+    if (!m_entries.at(row).sameContent(entry)) {
+        changedRows.append(row);
+        m_rows[row].revision = nextRevision();
     }
-    return in;
+    m_replaced.append(m_entries.at(row));
+    m_entries[row] = entry;
 }
 
 void XMLList::setEntries(const QList<XmlEntry> &entries) {
-    setEntries(Incoming{entries, {}, {}});
+    const int oldCount = count();
+    if (!takeAsRun(entries))
+        takeByIds(entries);
+    letGoOfReplaced();
+    if (count() != oldCount)
+        emit countChanged();
 }
 
-void XMLList::setEntries(const Incoming &in) {
-    const QList<XmlEntry> &entries = in.entries;
-    // The same ids in the same places (a steady list, most polls): each row takes its new entry
-    // and is told when it changed.
+bool XMLList::takeAsRun(const QList<XmlEntry> &entries) {
+    // Most polls keep one run of rows: the same ids in the same places, or the oldest gone
+    // from one end and newcomers at either. That run is found by comparing ids in place,
+    // without a table of them: it starts where the new first entry is listed, or the first
+    // row is among the new entries. Its rows pair by place, as do repeats of an id within it.
     const int oldCount = count();
     const int total = int(entries.size());
-    bool samePlaces = total == oldCount;
-    for (int i = 0; samePlaces && i < total; ++i)
-        samePlaces =
-            !m_rows.at(i).id.isEmpty() && entries.at(i).attributeIs(u"ID", m_rows.at(i).id);
-    if (samePlaces) {
-        QList<int> changedRows;
-        bool changed = false;
-        for (int row = 0; row < total; ++row) {
-            if (m_entries.at(row) == entries.at(row))
-                continue;
-            if (!m_entries.at(row).sameContent(entries.at(row))) {
-                changedRows.append(row);
-                m_rows[row].revision = nextRevision();
-            }
-            m_replaced.append(m_entries.at(row));
-            m_entries[row] = entries.at(row);
-            changed = true;
+    const auto same = [&](int row, int at) {
+        const QString &id = m_rows.at(row).id;
+        return !id.isEmpty() && entries.at(at).attributeIs(u"ID", id);
+    };
+    int front = 0; // rows before the run
+    int lead = 0;  // new entries before it
+    int run = 0;
+    if (oldCount > 0 && total > 0) {
+        while (front < oldCount && !same(front, 0))
+            ++front;
+        if (front == oldCount) {
+            front = 0;
+            while (lead < total && !same(0, lead))
+                ++lead;
+            if (lead == total)
+                return false;
         }
-        tellChanged(changedRows);
-        letGoOfReplaced();
-        if (changed)
-            announceChange();
-        return;
+        run = std::min(oldCount - front, total - lead);
+        for (int i = 1; i < run; ++i) {
+            if (!same(front + i, lead + i))
+                return false;
+        }
     }
+    // A newcomer whose id is listed is a row that moved (or a repeat): matched by ids instead.
+    for (int at = 0; at < total; ++at) {
+        if (at == lead)
+            at += run;
+        if (at < total && m_listedIds.contains(idOf(entries.at(at))))
+            return false;
+    }
+
+    const bool changed = oldCount != run || total != run;
+    if (front + run < oldCount)
+        dropRows(front + run, oldCount - 1);
+    if (front > 0)
+        dropRows(0, front - 1);
+    addRows(0, entries.mid(0, lead));
+    QList<int> changedRows;
+    const int replacedBefore = int(m_replaced.size());
+    for (int i = lead; i < lead + run; ++i)
+        takeEntry(i, entries.at(i), changedRows);
+    const bool taken = m_replaced.size() != replacedBefore;
+    addRows(lead + run, entries.mid(lead + run));
+    tellChanged(changedRows);
+    if (changed || taken)
+        announceChange();
+    return true;
+}
+
+void XMLList::takeByIds(const QList<XmlEntry> &entries) {
     // Rows of entries that are gone are removed, matching rows take the new entry in place,
     // and newcomers are inserted where the new order puts them. Entries without an id, or with
     // an id that repeats, never match.
-    const Incoming computed = in.ids.size() == total ? Incoming() : incoming(entries);
-    const QStringList &ids = in.ids.size() == total ? in.ids : computed.ids;
-    const QHash<QString, int> &wanted = in.ids.size() == total ? in.rowOfId : computed.rowOfId;
+    const int oldCount = count();
+    const int total = int(entries.size());
+    QHash<QString, int> wanted; // -1 for an id that repeats
+    wanted.reserve(total);
+    for (int i = 0; i < total; ++i) {
+        const QString id = idOf(entries.at(i));
+        if (id.isEmpty())
+            continue;
+        const auto it = wanted.constFind(id);
+        wanted.insert(id, it == wanted.cend() ? i : -1);
+    }
     bool changed = false;
 
     // 1. Each new entry's row, when one is kept for it: the first row listed with its id.
@@ -211,12 +257,13 @@ void XMLList::setEntries(const Incoming &in) {
     // 3. Walk the new order: newcomers go in by runs, kept rows move only when the order really
     // changed, and every kept row takes its new entry.
     QList<int> changedRows;
+    const int replacedBefore = int(m_replaced.size());
     for (int target = 0; target < total;) {
         if (keptRow.at(target) < 0) {
             int end = target;
             while (end < total && keptRow.at(end) < 0)
                 ++end;
-            addRows(target, entries.mid(target, end - target), ids.mid(target, end - target));
+            addRows(target, entries.mid(target, end - target));
             changed = true;
             target = end;
             continue;
@@ -231,23 +278,11 @@ void XMLList::setEntries(const Incoming &in) {
             endMoveRows();
             changed = true;
         }
-        const XmlEntry &incoming = entries.at(target);
-        if (m_entries.at(target) != incoming) {
-            if (!m_entries.at(target).sameContent(incoming)) {
-                changedRows.append(target);
-                m_rows[target].revision = nextRevision();
-            }
-            m_replaced.append(m_entries.at(target));
-            m_entries[target] = incoming;
-            changed = true;
-        }
+        takeEntry(target, entries.at(target), changedRows);
         ++target;
     }
     tellChanged(changedRows);
-    letGoOfReplaced();
-    if (count() != oldCount)
-        emit countChanged();
-    if (changed)
+    if (changed || m_replaced.size() != replacedBefore)
         announceChange();
 }
 
@@ -273,7 +308,7 @@ void XMLList::tellChanged(const QList<int> &rows) {
 }
 
 void XMLList::append(const XmlEntry &entry) {
-    addRows(count(), {entry}, {idOf(entry)});
+    addRows(count(), {entry});
     emit countChanged();
     announceChange();
 }
@@ -301,6 +336,7 @@ void XMLList::clear() {
     beginResetModel();
     m_replaced = std::exchange(m_entries, {});
     m_rows.clear();
+    m_listedIds.clear();
     endResetModel();
     letGoOfReplaced();
     emit countChanged();
@@ -311,7 +347,15 @@ void XMLList::entryChanged(const XmlEntry &entry) {
     const int row = indexOf(entry);
     if (row >= 0) {
         RowFacts &facts = m_rows[row];
-        facts.id = idOf(entry);
+        const QString id = idOf(entry);
+        if (id != facts.id) {
+            const auto it = m_listedIds.find(facts.id);
+            if (it != m_listedIds.end() && --*it == 0)
+                m_listedIds.erase(it);
+            if (!id.isEmpty())
+                ++m_listedIds[id];
+            facts.id = id;
+        }
         facts.revision = nextRevision();
         const QModelIndex idx = index(row);
         emit dataChanged(idx, idx);

@@ -50,15 +50,6 @@ public:
     int indexOfId(const QString &id) const;
 
     void setEntries(const QList<XmlEntry> &entries);
-    // New entries with their ids, worked out on any thread that may read them: a 10,000-visitor
-    // reply's ids and their table took the event thread milliseconds of its frame.
-    struct Incoming {
-        QList<XmlEntry> entries;
-        QStringList ids;
-        QHash<QString, int> rowOfId; // -1 for an id that repeats
-    };
-    static Incoming incoming(const QList<XmlEntry> &entries);
-    void setEntries(const Incoming &incoming);
     void append(const XmlEntry &entry);
     void removeAt(int row);
     bool remove(const XmlEntry &entry);
@@ -78,7 +69,10 @@ signals:
     void listChanged();
 
 private:
-    void addRows(int row, const QList<XmlEntry> &entries, const QStringList &ids);
+    bool takeAsRun(const QList<XmlEntry> &entries);
+    void takeByIds(const QList<XmlEntry> &entries);
+    void takeEntry(int row, const XmlEntry &entry, QList<int> &changedRows);
+    void addRows(int row, const QList<XmlEntry> &entries);
     void dropRows(int first, int last);
     void tellChanged(const QList<int> &rows);
     void letGoOfReplaced();
@@ -93,7 +87,8 @@ private:
 
     QList<XmlEntry> m_entries;
     QList<RowFacts> m_rows;
-    QList<XmlEntry> m_replaced; // entries the list no longer holds, until letGoOfReplaced()
+    QHash<QString, int> m_listedIds; // how many rows list each ID
+    QList<XmlEntry> m_replaced;      // entries the list no longer holds, until letGoOfReplaced()
     int m_nextRevision = 0;
     quint64 m_changes = 0;
 };

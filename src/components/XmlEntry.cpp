@@ -1,5 +1,6 @@
 #include "XmlEntry.h"
 
+#include <QHashFunctions>
 #include <algorithm>
 
 using Field = XmlEntryField;
@@ -9,6 +10,10 @@ struct XmlEntry::Data {
     QByteArray chars;
     QList<Field> fields;
     QList<XmlEntry> children;
+    // A hash of the fields, attributes in any order, kept by every change: entries that
+    // differ nearly always differ in it, and comparing it touches neither buffer (a list of
+    // 10,000 changed visitors was compared byte by byte on the event thread).
+    size_t digest = 0;
 
     QByteArrayView name(const Field &f) const { return {chars.constData() + f.at, f.nameSize}; }
     QByteArrayView value(const Field &f) const {
@@ -17,6 +22,19 @@ struct XmlEntry::Data {
 };
 
 namespace {
+void seal(XmlEntry::Data &d) {
+    size_t ordered = 0, attributes = 0;
+    for (const Field &f : std::as_const(d.fields)) {
+        const size_t h = qHashBits(d.chars.constData() + f.at, f.nameSize + f.valueSize,
+                                   size_t(f.kind) << 32 | f.nameSize);
+        if (f.kind == Field::Attribute)
+            attributes += h;
+        else
+            ordered = qHashMulti(ordered, h);
+    }
+    d.digest = qHashMulti(ordered, attributes);
+}
+
 void appendUtf8(std::string &out, QStringView text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
@@ -192,10 +210,12 @@ void XmlEntry::set(std::initializer_list<Setting> settings) {
             d->chars.append(name.data(), qsizetype(name.size()));
             d->chars.append(value.data(), qsizetype(value.size()));
             d->fields.append(f);
+            seal(*d);
             return;
         }
         if (it->valueSize == value.size()) {
             std::copy(value.cbegin(), value.cend(), d->chars.data() + it->at + it->nameSize);
+            seal(*d);
             return;
         }
     }
@@ -255,6 +275,7 @@ void XmlEntry::set(std::initializer_list<Setting> settings) {
     }
     d->chars = QByteArray(chars.data(), qsizetype(chars.size()));
     d->fields = std::move(fields);
+    seal(*d);
 }
 
 QList<XmlEntry> XmlEntry::children() const {
@@ -302,7 +323,8 @@ QVariantMap XmlEntry::fields() const {
 bool XmlEntry::sameContent(const XmlEntry &other) const {
     if (d == other.d)
         return true;
-    if (!d || !other.d || d->fields.size() != other.d->fields.size() ||
+    if (!d || !other.d || d->digest != other.d->digest ||
+        d->fields.size() != other.d->fields.size() ||
         d->children.size() != other.d->children.size())
         return false;
     for (qsizetype i = 0; i < d->children.size(); ++i) {
@@ -393,5 +415,6 @@ XmlEntry XmlEntry::Builder::finish() {
     entry.d->fields = QList<Field>(m_fields.cbegin(), m_fields.cend());
     entry.d->children = std::move(m_children);
     m_children = {};
+    seal(*entry.d);
     return entry;
 }

@@ -62,7 +62,6 @@ private:
     struct StateTexts {
         QHash<QString, QString> asked;
         bool done = false;
-        XMLList::Incoming visitors; // the reply's visitors as the list takes them
     };
     std::shared_ptr<StateTexts> m_stateTexts;
 };

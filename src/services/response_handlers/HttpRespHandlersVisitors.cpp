@@ -49,8 +49,6 @@ ReplyPreparer HttpRespHandlers::visitorsTrackingPreparer() {
     m_stateTexts->asked = stateTextsNow();
     return {1, [texts = m_stateTexts](XmlEntry &reply) {
                 completeVisitors(reply, texts->asked);
-                texts->visitors =
-                    XMLList::incoming(reply.children(u"Visitor", XmlEntry::Match::NoNamespace));
                 texts->done = true;
             }};
 }
@@ -65,11 +63,8 @@ void HttpRespHandlers::visitorsTrackingResultHandler(const XmlEntry &reply) {
         completeVisitors(visitors, stateTexts);
     // Rows of visitors that stay keep their place, so the list neither jumps nor loses its
     // highlighted row.
-    XMLList *list = ConvoloMobile::instance()->visitorsXMLList();
-    if (prepared)
-        list->setEntries(m_stateTexts->visitors);
-    else
-        list->setEntries(reply.children(u"Visitor", XmlEntry::Match::NoNamespace));
+    ConvoloMobile::instance()->visitorsXMLList()->setEntries(
+        reply.children(u"Visitor", XmlEntry::Match::NoNamespace));
     m_stateTexts.reset();
 }
 
