@@ -120,6 +120,7 @@ void AlertCenter::listChanged(XMLList *list, NoticeKind kind, QSet<QString> &kno
     QSet<QString> now;
     QList<XmlEntry> newcomers;
     const QList<XmlEntry> &entries = list->entries();
+    now.reserve(entries.size());
     for (int row = 0; row < entries.size(); ++row) {
         const XmlEntry &entry = entries.at(row);
         const QString id = list->idAt(row);
@@ -148,6 +149,7 @@ void AlertCenter::onlineListChanged() {
     const XMLList *online = m_app->onlineVisitorsXMLList();
     const QList<XmlEntry> &entries = online->entries();
     const QList<bool> flags = SessionEntry::flagsOf(online);
+    now.reserve(entries.size());
     for (int row = 0; row < entries.size(); ++row) {
         const XmlEntry &entry = entries.at(row);
         const QString id = online->idAt(row);

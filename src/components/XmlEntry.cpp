@@ -1,14 +1,17 @@
 #include "XmlEntry.h"
 
-#include <QHashFunctions>
 #include <algorithm>
+#include <cstring>
 
 using Field = XmlEntryField;
 
 // fields[0] is the element's name, fields[1] its own text; attributes and children follow.
 struct XmlEntry::Data {
+    // As read, both lie in `block`, one allocation: three an entry were a third of a small
+    // reply's read, and as much again when it was let go. A change copies them out first.
     QByteArray chars;
     QList<Field> fields;
+    std::unique_ptr<char[]> block;
     QList<XmlEntry> children;
     // A hash of the fields, attributes in any order, kept by every change: entries that
     // differ nearly always differ in it, and comparing it touches neither buffer (a list of
@@ -22,17 +25,49 @@ struct XmlEntry::Data {
 };
 
 namespace {
+// A field's name and value, with its kind and where its name ends: eight bytes a step (the
+// general hash's set-up cost more than these short texts).
+size_t fieldHash(const XmlEntry::Data &d, const Field &f) {
+    const char *p = d.chars.constData() + f.at;
+    size_t n = f.nameSize + f.valueSize;
+    quint64 h = (quint64(f.kind) << 32 | f.nameSize) * 0x9E3779B97F4A7C15ULL;
+    for (; n >= 8; n -= 8, p += 8) {
+        quint64 w;
+        memcpy(&w, p, 8);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ULL;
+        h ^= h >> 29;
+    }
+    quint64 w = 0;
+    memcpy(&w, p, n);
+    h = (h ^ w ^ n) * 0x94D049BB133111EBULL;
+    return size_t(h ^ (h >> 31));
+}
+
 void seal(XmlEntry::Data &d) {
     size_t ordered = 0, attributes = 0;
     for (const Field &f : std::as_const(d.fields)) {
-        const size_t h = qHashBits(d.chars.constData() + f.at, f.nameSize + f.valueSize,
-                                   size_t(f.kind) << 32 | f.nameSize);
         if (f.kind == Field::Attribute)
-            attributes += h;
+            attributes += fieldHash(d, f);
         else
-            ordered = qHashMulti(ordered, h);
+            ordered = (ordered ^ fieldHash(d, f)) * 0x9E3779B97F4A7C15ULL;
     }
-    d.digest = qHashMulti(ordered, attributes);
+    d.digest = ordered ^ (attributes * 0xBF58476D1CE4E5B9ULL);
+}
+
+// The entry's fields and text in allocations of their own, to be changed.
+void own(XmlEntry::Data &d) {
+    if (!d.block)
+        return;
+    // Room for the console's own fields, which are added this way.
+    QByteArray chars;
+    chars.reserve(d.chars.size() + 32);
+    chars.append(d.chars);
+    QList<Field> fields;
+    fields.reserve(d.fields.size() + 2);
+    fields.append(d.fields);
+    d.chars = std::move(chars);
+    d.fields = std::move(fields);
+    d.block.reset();
 }
 
 void appendUtf8(std::string &out, QStringView text) {
@@ -207,6 +242,7 @@ void XmlEntry::set(std::initializer_list<Setting> settings) {
             f.at = quint32(d->chars.size());
             f.nameSize = quint32(name.size());
             f.valueSize = quint32(value.size());
+            own(*d);
             d->chars.append(name.data(), qsizetype(name.size()));
             d->chars.append(value.data(), qsizetype(value.size()));
             d->fields.append(f);
@@ -214,7 +250,9 @@ void XmlEntry::set(std::initializer_list<Setting> settings) {
             return;
         }
         if (it->valueSize == value.size()) {
-            std::copy(value.cbegin(), value.cend(), d->chars.data() + it->at + it->nameSize);
+            const quint32 at = it->at + it->nameSize;
+            own(*d);
+            std::copy(value.cbegin(), value.cend(), d->chars.data() + at);
             seal(*d);
             return;
         }
@@ -275,6 +313,7 @@ void XmlEntry::set(std::initializer_list<Setting> settings) {
     }
     d->chars = QByteArray(chars.data(), qsizetype(chars.size()));
     d->fields = std::move(fields);
+    d->block.reset();
     seal(*d);
 }
 
@@ -411,8 +450,14 @@ XmlEntry XmlEntry::Builder::finish() {
     text.valueSize = quint32(m_chars.size()) - text.at;
     XmlEntry entry;
     entry.d = std::make_shared<Data>();
-    entry.d->chars = QByteArray(m_chars.data(), qsizetype(m_chars.size()));
-    entry.d->fields = QList<Field>(m_fields.cbegin(), m_fields.cend());
+    const size_t fieldBytes = m_fields.size() * sizeof(Field);
+    entry.d->block.reset(new char[fieldBytes + m_chars.size() + 1]);
+    char *block = entry.d->block.get();
+    memcpy(block, m_fields.data(), fieldBytes);
+    memcpy(block + fieldBytes, m_chars.data(), m_chars.size() + 1);
+    entry.d->fields = QList<Field>(QArrayDataPointer<Field>::fromRawData(
+        reinterpret_cast<const Field *>(block), qsizetype(m_fields.size())));
+    entry.d->chars = QByteArray::fromRawData(block + fieldBytes, qsizetype(m_chars.size()));
     entry.d->children = std::move(m_children);
     m_children = {};
     seal(*entry.d);
