@@ -53,6 +53,22 @@ private slots:
                                   << false;
         QTest::newRow("repeated id")
             << QStringList{"1:a"} << QStringList{"1:a", "1:b"} << 2 << 1 << 0 << false;
+        // The run of rows kept in place, found without a table of ids.
+        QTest::newRow("oldest leave, one kept changes, newcomers at the end")
+            << QStringList{"1:a", "2:b", "3:c", "4:d"} << QStringList{"3:c", "4:D", "5:e", "6:f"}
+            << 2 << 2 << 1 << false;
+        QTest::newRow("newcomers at the top, oldest leave at the bottom")
+            << QStringList{"1:a", "2:b", "3:c"} << QStringList{"0:z", "1:a", "2:B"} << 1 << 1 << 1
+            << false;
+        QTest::newRow("a newcomer repeats a kept id")
+            << QStringList{"1:a", "2:b"} << QStringList{"2:b", "3:c", "2:x"} << 3 << 2 << 0
+            << false;
+        QTest::newRow("the first row comes back at the end")
+            << QStringList{"1:a", "2:b", "3:c"} << QStringList{"2:b", "3:c", "1:a"} << 0 << 0 << 0
+            << false;
+        QTest::newRow("a row without an id at the front")
+            << QStringList{":a", "2:b", "3:c"} << QStringList{"2:b", "3:c", "4:d"} << 1 << 1 << 0
+            << false;
     }
     void replaceKeepsRowsAndReportsChanges() {
         QFETCH(QStringList, before);
@@ -129,6 +145,23 @@ private slots:
             << "inserted 1-2, inserted 4-4";
         QTest::newRow("swap") << QStringList{"1", "2", "3"} << QStringList{"1", "3", "2"}
                               << "moved 2 to 1";
+        QTest::newRow("oldest leave, one kept changes, newest come")
+            << QStringList{"1:a", "2:b", "3:c", "4:d"} << QStringList{"3:c", "4:D", "5:e"}
+            << "removed 0-1, inserted 2-2, changed 1-1";
+        QTest::newRow("newest come at the top, oldest leave at the bottom")
+            << QStringList{"1", "2", "3", "4"} << QStringList{"0", "1", "2"}
+            << "removed 2-3, inserted 0-0";
+        QTest::newRow("repeats of an id kept in place pair by place")
+            << QStringList{"1:a", "1:b", "2:c"} << QStringList{"1:a", "1:B", "2:c"}
+            << "changed 1-1";
+        QTest::newRow("one leaves from the middle")
+            << QStringList{"1", "2", "3", "4"} << QStringList{"1", "2", "4"} << "removed 2-2";
+        QTest::newRow("the first row moves to the end")
+            << QStringList{"1", "2", "3"} << QStringList{"2", "3", "1"}
+            << "moved 1 to 0, moved 2 to 1";
+        QTest::newRow("a newcomer at the top replaces the first")
+            << QStringList{"1", "2", "3"} << QStringList{"0", "2", "3"}
+            << "removed 0-0, inserted 0-0";
         QTest::newRow("nothing to nothing") << QStringList{} << QStringList{} << "";
     }
     void changesAreToldInRuns() {
@@ -245,6 +278,40 @@ private slots:
         QFETCH(QByteArray, b);
         QFETCH(bool, same);
         QCOMPARE(ReplyEntries::one(a).sameContent(ReplyEntries::one(b)), same);
+    }
+
+    // An entry changed in place compares as one read with that content: its copy out of the
+    // block it was read into, and its digest, follow every kind of change.
+    void changedInPlaceComparesAsRead_data() {
+        QTest::addColumn<QByteArray>("read");
+        QTest::addColumn<QString>("child");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("other");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("same length written over")
+            << QByteArray("<v ID='1'><t>5</t></v>") << "t"
+            << "6" << QByteArray("<v ID='1'><t>6</t></v>") << true;
+        QTest::newRow("longer, written anew")
+            << QByteArray("<v ID='1'><t>5</t></v>") << "t"
+            << "55" << QByteArray("<v ID='1'><t>55</t></v>") << true;
+        QTest::newRow("added at the end")
+            << QByteArray("<v ID='1'><t>5</t></v>") << "u"
+            << "x" << QByteArray("<v ID='1'><t>5</t><u>x</u></v>") << true;
+        QTest::newRow("now differs") << QByteArray("<v ID='1'><t>5</t></v>") << "t"
+                                     << "6" << QByteArray("<v ID='1'><t>5</t></v>") << false;
+    }
+    void changedInPlaceComparesAsRead() {
+        QFETCH(QByteArray, read);
+        QFETCH(QString, child);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, other);
+        QFETCH(bool, same);
+        XmlEntry entry = ReplyEntries::one(read);
+        const XmlEntry held = entry; // another handle sees the change too
+        QVERIFY(entry.setChildText(child, text));
+        QCOMPARE(held.childText(child), text);
+        QCOMPARE(held.sameContent(ReplyEntries::one(other)), same);
+        QCOMPARE(ReplyEntries::one(other).sameContent(held), same);
     }
 
     void inPlaceChangeIsAnnounced() {
