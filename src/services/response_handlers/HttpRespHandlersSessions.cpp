@@ -25,8 +25,12 @@ using namespace SessionEntry;
 // The User entries of every occurrence of a group of the users reply, in document order.
 QList<XmlEntry> usersOf(const XmlEntry &reply, const QString &group) {
     QList<XmlEntry> users;
-    for (const XmlEntry &g : reply.children(group))
-        users.append(g.children(u"User"));
+    for (const XmlEntry &g : reply.children(group)) {
+        if (users.isEmpty())
+            users = g.children(u"User"); // one group, nearly always: not copied again
+        else
+            users.append(g.children(u"User"));
+    }
     return users;
 }
 
