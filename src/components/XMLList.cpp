@@ -1,6 +1,7 @@
 #include "XMLList.h"
 
 #include <QHash>
+#include <QSet>
 #include <QThreadPool>
 #include <algorithm>
 #include <limits>
@@ -107,8 +108,6 @@ void XMLList::addRows(int row, const QList<XmlEntry> &entries) {
     for (qsizetype i = 0; i < entries.size(); ++i) {
         m_entries[row + i] = entries.at(i);
         m_rows[row + i] = {idOf(entries.at(i)), nextRevision()};
-        if (!m_rows.at(row + i).id.isEmpty())
-            ++m_listedIds[m_rows.at(row + i).id];
     }
     endInsertRows();
 }
@@ -116,11 +115,6 @@ void XMLList::addRows(int row, const QList<XmlEntry> &entries) {
 void XMLList::dropRows(int first, int last) {
     beginRemoveRows({}, first, last);
     const int n = last - first + 1;
-    for (int row = first; row <= last; ++row) {
-        const auto it = m_listedIds.find(m_rows.at(row).id);
-        if (it != m_listedIds.end() && --*it == 0)
-            m_listedIds.erase(it);
-    }
     m_replaced.append(m_entries.mid(first, n));
     m_entries.remove(first, n);
     m_rows.remove(first, n);
@@ -179,11 +173,19 @@ bool XMLList::takeAsRun(const QList<XmlEntry> &entries) {
         }
     }
     // A newcomer whose id is listed is a row that moved (or a repeat): matched by ids instead.
-    for (int at = 0; at < total; ++at) {
+    QSet<QString> newcomers;
+    for (int at = 0; oldCount > 0 && at < total; ++at) {
         if (at == lead)
             at += run;
-        if (at < total && m_listedIds.contains(idOf(entries.at(at))))
-            return false;
+        const QString id = at < total ? idOf(entries.at(at)) : QString();
+        if (!id.isEmpty())
+            newcomers.insert(id);
+    }
+    if (!newcomers.isEmpty()) {
+        for (const RowFacts &facts : std::as_const(m_rows)) {
+            if (newcomers.contains(facts.id))
+                return false;
+        }
     }
 
     const bool changed = oldCount != run || total != run;
@@ -336,7 +338,6 @@ void XMLList::clear() {
     beginResetModel();
     m_replaced = std::exchange(m_entries, {});
     m_rows.clear();
-    m_listedIds.clear();
     endResetModel();
     letGoOfReplaced();
     emit countChanged();
@@ -347,15 +348,7 @@ void XMLList::entryChanged(const XmlEntry &entry) {
     const int row = indexOf(entry);
     if (row >= 0) {
         RowFacts &facts = m_rows[row];
-        const QString id = idOf(entry);
-        if (id != facts.id) {
-            const auto it = m_listedIds.find(facts.id);
-            if (it != m_listedIds.end() && --*it == 0)
-                m_listedIds.erase(it);
-            if (!id.isEmpty())
-                ++m_listedIds[id];
-            facts.id = id;
-        }
+        facts.id = idOf(entry);
         facts.revision = nextRevision();
         const QModelIndex idx = index(row);
         emit dataChanged(idx, idx);

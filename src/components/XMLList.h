@@ -87,8 +87,7 @@ private:
 
     QList<XmlEntry> m_entries;
     QList<RowFacts> m_rows;
-    QHash<QString, int> m_listedIds; // how many rows list each ID
-    QList<XmlEntry> m_replaced;      // entries the list no longer holds, until letGoOfReplaced()
+    QList<XmlEntry> m_replaced; // entries the list no longer holds, until letGoOfReplaced()
     int m_nextRevision = 0;
     quint64 m_changes = 0;
 };
