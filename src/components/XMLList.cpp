@@ -99,7 +99,7 @@ private:
 };
 } // namespace
 
-void XMLList::addRows(int row, const QList<XmlEntry> &entries) {
+void XMLList::addRows(int row, const QList<XmlEntry> &entries, const QStringList &ids) {
     if (entries.isEmpty())
         return;
     beginInsertRows({}, row, row + int(entries.size()) - 1);
@@ -107,7 +107,7 @@ void XMLList::addRows(int row, const QList<XmlEntry> &entries) {
     m_rows.insert(row, entries.size(), RowFacts());
     for (qsizetype i = 0; i < entries.size(); ++i) {
         m_entries[row + i] = entries.at(i);
-        m_rows[row + i] = {idOf(entries.at(i)), nextRevision()};
+        m_rows[row + i] = {ids.at(i), nextRevision()};
     }
     endInsertRows();
 }
@@ -173,13 +173,15 @@ bool XMLList::takeAsRun(const QList<XmlEntry> &entries) {
         }
     }
     // A newcomer whose id is listed is a row that moved (or a repeat): matched by ids instead.
+    QStringList ids(total); // the newcomers'
     QSet<QString> newcomers;
-    for (int at = 0; oldCount > 0 && at < total; ++at) {
+    for (int at = 0; at < total; ++at) {
         if (at == lead)
             at += run;
-        const QString id = at < total ? idOf(entries.at(at)) : QString();
-        if (!id.isEmpty())
-            newcomers.insert(id);
+        if (at < total)
+            ids[at] = idOf(entries.at(at));
+        if (oldCount > 0 && at < total && !ids.at(at).isEmpty())
+            newcomers.insert(ids.at(at));
     }
     if (!newcomers.isEmpty()) {
         for (const RowFacts &facts : std::as_const(m_rows)) {
@@ -193,13 +195,13 @@ bool XMLList::takeAsRun(const QList<XmlEntry> &entries) {
         dropRows(front + run, oldCount - 1);
     if (front > 0)
         dropRows(0, front - 1);
-    addRows(0, entries.mid(0, lead));
+    addRows(0, entries.mid(0, lead), ids.mid(0, lead));
     QList<int> changedRows;
     const int replacedBefore = int(m_replaced.size());
     for (int i = lead; i < lead + run; ++i)
         takeEntry(i, entries.at(i), changedRows);
     const bool taken = m_replaced.size() != replacedBefore;
-    addRows(lead + run, entries.mid(lead + run));
+    addRows(lead + run, entries.mid(lead + run), ids.mid(lead + run));
     tellChanged(changedRows);
     if (changed || taken)
         announceChange();
@@ -212,14 +214,16 @@ void XMLList::takeByIds(const QList<XmlEntry> &entries) {
     // an id that repeats, never match.
     const int oldCount = count();
     const int total = int(entries.size());
+    QStringList ids;
+    ids.reserve(total);
     QHash<QString, int> wanted; // -1 for an id that repeats
     wanted.reserve(total);
     for (int i = 0; i < total; ++i) {
-        const QString id = idOf(entries.at(i));
-        if (id.isEmpty())
+        ids.append(idOf(entries.at(i)));
+        if (ids.constLast().isEmpty())
             continue;
-        const auto it = wanted.constFind(id);
-        wanted.insert(id, it == wanted.cend() ? i : -1);
+        const auto it = wanted.constFind(ids.constLast());
+        wanted.insert(ids.constLast(), it == wanted.cend() ? i : -1);
     }
     bool changed = false;
 
@@ -265,7 +269,7 @@ void XMLList::takeByIds(const QList<XmlEntry> &entries) {
             int end = target;
             while (end < total && keptRow.at(end) < 0)
                 ++end;
-            addRows(target, entries.mid(target, end - target));
+            addRows(target, entries.mid(target, end - target), ids.mid(target, end - target));
             changed = true;
             target = end;
             continue;
@@ -310,7 +314,7 @@ void XMLList::tellChanged(const QList<int> &rows) {
 }
 
 void XMLList::append(const XmlEntry &entry) {
-    addRows(count(), {entry});
+    addRows(count(), {entry}, {idOf(entry)});
     emit countChanged();
     announceChange();
 }

@@ -72,7 +72,7 @@ private:
     bool takeAsRun(const QList<XmlEntry> &entries);
     void takeByIds(const QList<XmlEntry> &entries);
     void takeEntry(int row, const XmlEntry &entry, QList<int> &changedRows);
-    void addRows(int row, const QList<XmlEntry> &entries);
+    void addRows(int row, const QList<XmlEntry> &entries, const QStringList &ids);
     void dropRows(int first, int last);
     void tellChanged(const QList<int> &rows);
     void letGoOfReplaced();
