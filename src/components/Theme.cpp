@@ -9,15 +9,18 @@
 
 Theme::Theme(QObject *parent)
     : QObject(parent) {
-    if (!qGuiApp)
+    // Not qGuiApp: under a plain QCoreApplication (the console's non-window tests) its cast
+    // would be wrong.
+    auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!gui)
         return;
     followFont(QGuiApplication::font());
     // A font the desktop changes while the console runs, or one set for the application.
-    qGuiApp->installEventFilter(this);
+    gui->installEventFilter(this);
 }
 
 bool Theme::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == qGuiApp && event->type() == QEvent::ApplicationFontChange)
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationFontChange)
         followFont(QGuiApplication::font());
     return QObject::eventFilter(watched, event);
 }
