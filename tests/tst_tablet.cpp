@@ -56,6 +56,15 @@ class TestTablet : public QObject {
         return nullptr;
     }
 
+    // Signed in at `width`, on the sessions screen, still.
+    bool signedInOnSessions(int width) {
+        if (!resize(width) || !m_tour.signIn())
+            return false;
+        qobject_cast<DashboardView *>(ConvoloMobile::instance()->activeView())
+            ->sessionsBtnClickHandler();
+        return m_tour.window()->settle();
+    }
+
 private slots:
     void init() { QVERIFY(m_tour.start(1000, 800)); }
     void cleanup() { m_tour.stop(); }
@@ -70,10 +79,7 @@ private slots:
         QFETCH(int, wide);
         QFETCH(int, narrow);
         ConvoloMobile *app = ConvoloMobile::instance();
-        QVERIFY(resize(wide));
-        QVERIFY(m_tour.signIn());
-        qobject_cast<DashboardView *>(app->activeView())->sessionsBtnClickHandler();
-        QVERIFY(m_tour.window()->settle());
+        QVERIFY(signedInOnSessions(wide));
         auto *sessions = qobject_cast<SessionsView *>(app->activeView());
         QVERIFY(sessions);
 
@@ -138,10 +144,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, beside);
         ConvoloMobile *app = ConvoloMobile::instance();
-        QVERIFY(resize(width));
-        QVERIFY(m_tour.signIn());
-        qobject_cast<DashboardView *>(app->activeView())->sessionsBtnClickHandler();
-        QVERIFY(m_tour.window()->settle());
+        QVERIFY(signedInOnSessions(width));
         QTRY_VERIFY(onlineRow(QStringLiteral("Carla")));
         m_tour.window()->click(
             m_tour.window()->item(QStringLiteral("chatBtn"), onlineRow(QStringLiteral("Carla"))));
@@ -207,10 +210,7 @@ private slots:
     // beside: the reply ends Carla's chat, and Frank's stays open and in sight.
     void endReplyAfterPickingAnother() {
         ConvoloMobile *app = ConvoloMobile::instance();
-        QVERIFY(resize(1000));
-        QVERIFY(m_tour.signIn());
-        qobject_cast<DashboardView *>(app->activeView())->sessionsBtnClickHandler();
-        QVERIFY(m_tour.window()->settle());
+        QVERIFY(signedInOnSessions(1000));
         QTRY_VERIFY(onlineRow(QStringLiteral("Carla")));
         m_tour.window()->click(
             m_tour.window()->item(QStringLiteral("chatBtn"), onlineRow(QStringLiteral("Carla"))));
