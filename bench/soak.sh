@@ -7,7 +7,8 @@
 # memory, chat timers against chats listed, requests per second and the longest stall of the
 # event loop; at the end a summary.
 #
-# Usage: bench/soak.sh [minutes 10] [speed 20] [chats 200] [visitors 2000] [interval-ms 200]
+# Usage: bench/soak.sh [minutes 10] [speed 20] [chats 200] [visitors 2000] [interval-ms 1000]
+# (the console takes an interval under a second as its default, so 1000 is the busiest).
 # Everything it writes is under build/soak/ (a profile of its own; the operator's own settings
 # and keyring stay untouched).
 set -euo pipefail
@@ -16,7 +17,11 @@ minutes=${1:-10}
 speed=${2:-20}
 chats=${3:-200}
 visitors=${4:-2000}
-interval=${5:-200}
+interval=${5:-1000}
+[[ $interval =~ ^[0-9]+$ ]] && ((interval >= 1000)) || {
+    echo "soak: the interval is in milliseconds, 1000 or more (the console polls at its default below that)" >&2
+    exit 2
+}
 
 scripts/setup.sh default >/dev/null
 
