@@ -74,6 +74,7 @@ QByteArray stateOf() {
     add("keptCursors", app->keptChatCursors().size());
     add("arrivalTimes", app->chatArrivalTimes().size());
     add("drafts", app->chatDrafts().size());
+    add("unseenLines", app->unseenChatLines().size());
     add("statusButton", app->agentStatusBtnVisibilityFlag());
     add("newMessageIcon", app->newMsgArrivedIconVisibilityFlag());
     add("exitClicked", app->isClickedOnExitBtn());
