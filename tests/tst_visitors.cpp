@@ -144,6 +144,13 @@ private slots:
                                       << "";
         QTest::newRow("blank") << " Active=\" \""
                                << "";
+        // The state is the console's own text: one the reply brings is never shown.
+        QTest::newRow("reply's own state, none due") << " state=\"Call me\" Active=\"00\""
+                                                     << "";
+        QTest::newRow("reply's own state, no Active") << " state=\";\""
+                                                      << "";
+        QTest::newRow("reply's own state replaced") << " Active=\"0\" state=\"x\""
+                                                    << "VISITOR_TRACKING_STATE_PENDING";
     }
     void stateFromActive() {
         QFETCH(QString, activeAttribute);

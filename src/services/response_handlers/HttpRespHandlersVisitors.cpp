@@ -32,8 +32,9 @@ QHash<QString, QString> stateTextsNow() {
 void completeVisitors(XmlEntry &reply, const QHash<QString, QString> &stateTexts) {
     for (XmlEntry entry : reply.children(u"Visitor", XmlEntry::Match::NoNamespace)) {
         const QString key = VisitorsEntry::stateKey(entry);
+        // No state due: a `state` the reply itself carries goes too, or the row would show it.
         entry.set(
-            {{true, key.isEmpty() ? QStringView() : QStringView(u"state"), stateTexts.value(key)},
+            {{true, u"state", stateTexts.value(key), XmlEntry::Match::NoNamespace, key.isEmpty()},
              {false, u"FormattedTimeOnPage",
               VisitorsEntry::clockText(entry, QStringLiteral("TimeOnPage"))},
              {false, u"FormattedTimeOnSite",
