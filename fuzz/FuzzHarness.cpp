@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace Fuzz {
 
@@ -275,12 +276,51 @@ void deliver(const QByteArray &body, ReplyPreparer prepare,
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-QList<XmlEntry> onlineEntries(const QByteArray &usersReply) {
-    XmlEntry root;
-    QString error;
-    if (!HttpReqHandler::parseReply(usersReply, &root, &error, 2))
-        fail(QStringLiteral("a users reply of the harness does not parse: %1").arg(error));
-    return root.firstChild(u"Online").children(u"User");
+QList<XmlEntry> onlineEntries(const QList<OnlineUser> &users) {
+    QList<XmlEntry> built;
+    XmlEntry::Builder b;
+    const auto child = [&b](QStringView name, const QString &text) {
+        b.beginChild(name, false);
+        b.addChildText(text);
+        b.endChild();
+    };
+    for (const OnlineUser &u : users) {
+        b.start(u"User", false);
+        b.addAttribute(u"ID", u.id);
+        b.addAttribute(u"id_service", u.service);
+        b.addText(u.name);
+        if (!u.language.isEmpty())
+            child(u"language", u.language);
+        child(u"newMsgArrived", u.newMsgArrived);
+        built.append(b.finish());
+    }
+
+    static bool checked = false;
+    if (!std::exchange(checked, true)) {
+        QString reply = QStringLiteral("<Users><Online>");
+        for (const OnlineUser &u : users) {
+            reply +=
+                QStringLiteral("<User ID=\"%1\" id_service=\"%2\">%3")
+                    .arg(u.id.toHtmlEscaped(), u.service.toHtmlEscaped(), u.name.toHtmlEscaped());
+            if (!u.language.isEmpty())
+                reply += QStringLiteral("<language>%1</language>").arg(u.language.toHtmlEscaped());
+            reply += QStringLiteral("<newMsgArrived>%1</newMsgArrived></User>")
+                         .arg(u.newMsgArrived.toHtmlEscaped());
+        }
+        reply += QStringLiteral("</Online></Users>");
+        XmlEntry root;
+        QString error;
+        if (!HttpReqHandler::parseReply(reply.toUtf8(), &root, &error, 2))
+            fail(QStringLiteral("a users reply of the harness does not parse: %1").arg(error));
+        const QList<XmlEntry> parsed = root.firstChild(u"Online").children(u"User");
+        bool same = parsed.size() == built.size();
+        for (qsizetype i = 0; same && i < parsed.size(); ++i)
+            same = parsed.at(i).sameContent(built.at(i));
+        if (!same)
+            fail(QStringLiteral("the harness's users entries differ from the parse of %1")
+                     .arg(reply));
+    }
+    return built;
 }
 
 void settle() {

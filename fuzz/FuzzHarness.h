@@ -53,8 +53,15 @@ QList<QByteArray> replies(const uint8_t *data, size_t size, int max = 4);
 void deliver(const QByteArray &body, ReplyPreparer prepare,
              const std::function<void(const XmlEntry &)> &result,
              const std::function<void(const QString &)> &fault);
-// Entries of a users reply, as the users poll reads them.
-QList<XmlEntry> onlineEntries(const QByteArray &usersReply);
+// A chat in progress as a users reply lists it: <User ID id_service>name<language/>
+// <newMsgArrived/></User> (no language child when `language` is empty).
+struct OnlineUser {
+    QString id, service, name, language, newMsgArrived;
+};
+// The entries of a users reply listing `users`, as the users poll reads them. Built without a
+// parse (a reader's set-up was a sixth of a chat target's input); the first call checks them
+// against the parse of the same reply.
+QList<XmlEntry> onlineEntries(const QList<OnlineUser> &users);
 
 // Runs what the handlers left to the event loop: the faults of refused requests, timers that
 // are due, deferred deletions.

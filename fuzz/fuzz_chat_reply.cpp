@@ -13,15 +13,17 @@ namespace {
 const double kRequesters[] = {1, 2, 3, 7};
 
 void holdThreeChats() {
-    static const QByteArray users =
-        "<Users><Online>"
-        "<User ID=\"1\" id_service=\"1\">Ann<language>en</language>"
-        "<newMsgArrived>false</newMsgArrived></User>"
-        "<User ID=\"2\" id_service=\"1\">Bo<language>pt</language>"
-        "<newMsgArrived>false</newMsgArrived></User>"
-        "<User ID=\"3\" id_service=\"2\">Cy<newMsgArrived>false</newMsgArrived></User>"
-        "</Online></Users>";
-    const QList<XmlEntry> entries = Fuzz::onlineEntries(users);
+    const QList<XmlEntry> entries = Fuzz::onlineEntries({
+        {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Ann"), QStringLiteral("en"),
+         QStringLiteral("false")},
+        {QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("Bo"), QStringLiteral("pt"),
+         QStringLiteral("false")},
+        {QStringLiteral("3"),
+         QStringLiteral("2"),
+         QStringLiteral("Cy"),
+         {},
+         QStringLiteral("false")},
+    });
     ConvoloMobile *app = ConvoloMobile::instance();
     app->onlineVisitorsXMLList()->setEntries(entries);
     for (int i = 0; i < 2; ++i) {

@@ -16,14 +16,20 @@
 
 namespace {
 ChatView *openChatScreen() {
-    static const QByteArray users =
-        "<Users><Online>"
-        "<User ID=\"1\" id_service=\"1\">Ann<language>en</language>"
-        "<newMsgArrived>false</newMsgArrived></User>"
-        "<User ID=\"2\" id_service=\"1\">Bo<newMsgArrived>true</newMsgArrived></User>"
-        "<User ID=\"3\" id_service=\"2\">Cy<newMsgArrived>false</newMsgArrived></User>"
-        "</Online></Users>";
-    const QList<XmlEntry> entries = Fuzz::onlineEntries(users);
+    const QList<XmlEntry> entries = Fuzz::onlineEntries({
+        {QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Ann"), QStringLiteral("en"),
+         QStringLiteral("false")},
+        {QStringLiteral("2"),
+         QStringLiteral("1"),
+         QStringLiteral("Bo"),
+         {},
+         QStringLiteral("true")},
+        {QStringLiteral("3"),
+         QStringLiteral("2"),
+         QStringLiteral("Cy"),
+         {},
+         QStringLiteral("false")},
+    });
     ConvoloMobile *app = ConvoloMobile::instance();
     app->onlineVisitorsXMLList()->setEntries(entries);
     auto *view = new ChatView;
