@@ -67,7 +67,7 @@ for target in "$out"/fuzz/fuzz_*; do
             '</Online></Users>' 2000 >"$work/large-seed" ;;
     fuzz_chat_reply | fuzz_chat_screen_reply)
         [ -f "$work/large-seed" ] || large_seed '<Messages User="1" ID="9">' \
-            '<Message Username="Ann" messageType="1">line %d</Message>\n' '</Messages>' 3000 \
+            '<Message Username="Ann" messageType="1">line %d</Message>\n' '</Messages>' 2400 \
             >"$work/large-seed" ;;
     esac
     log=$out/logs/$name.log
