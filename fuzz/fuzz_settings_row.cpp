@@ -74,46 +74,39 @@ Value valueOf(const QByteArray &piece) {
     return v;
 }
 
-// Writes the row from outside the console, on a connection of its own.
-void writeRow(const QString &path, qint64 rowId, const QList<Value> &values) {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "fuzz-writer");
-        db.setDatabaseName(path);
-        if (!db.open())
-            Fuzz::fail(QStringLiteral("cannot open the database: ") + db.lastError().text());
-        QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("DELETE FROM user_settings")))
-            Fuzz::fail(QStringLiteral("cannot empty the table: ") + query.lastError().text());
-        QStringList placeholders{QStringLiteral("?")};
-        for (const Value &v : values)
-            placeholders.append(v.placeholder);
-        query.prepare(
-            QStringLiteral("INSERT INTO user_settings (id, %1) VALUES (%2)")
-                .arg(kColumns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
-        query.addBindValue(rowId);
-        for (const Value &v : values)
-            query.addBindValue(v.bound);
-        if (!query.exec())
-            Fuzz::fail(QStringLiteral("cannot write the row: ") + query.lastError().text());
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("fuzz-writer"));
+// The program that leaves the row: a connection of its own on the store's file, kept for the run
+// (it is not the store, whose every operation opens and closes its own).
+QSqlDatabase &outside(const QString &path) {
+    static QSqlDatabase db = [&path] {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "fuzz-outside");
+        d.setDatabaseName(path);
+        if (!d.open())
+            Fuzz::fail(QStringLiteral("cannot open the database: ") + d.lastError().text());
+        return d;
+    }();
+    return db;
 }
 
-QString passwordColumn(const QString &path) {
-    QString out;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "fuzz-reader");
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery query(QStringLiteral("SELECT password FROM user_settings"), db);
-            if (query.next())
-                out = query.value(0).toString();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("fuzz-reader"));
-    return out;
+void writeRow(QSqlDatabase &db, qint64 rowId, const QList<Value> &values) {
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("DELETE FROM user_settings")))
+        Fuzz::fail(QStringLiteral("cannot empty the table: ") + query.lastError().text());
+    QStringList placeholders{QStringLiteral("?")};
+    for (const Value &v : values)
+        placeholders.append(v.placeholder);
+    query.prepare(
+        QStringLiteral("INSERT INTO user_settings (id, %1) VALUES (%2)")
+            .arg(kColumns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", "))));
+    query.addBindValue(rowId);
+    for (const Value &v : values)
+        query.addBindValue(v.bound);
+    if (!query.exec())
+        Fuzz::fail(QStringLiteral("cannot write the row: ") + query.lastError().text());
+}
+
+QString passwordColumn(QSqlDatabase &db) {
+    QSqlQuery query(QStringLiteral("SELECT password FROM user_settings"), db);
+    return query.next() ? query.value(0).toString() : QString();
 }
 
 // Every field but the password, which follows its own rule.
@@ -158,18 +151,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (int i = 0; i < int(kColumns.size()); ++i)
         values.append(valueOf(pieces.value(i + 1)));
 
-    // One store for the run; each input gets a new file and keyring. Setting the directory
+    // One store and one file for the run; each input gets a new keyring. Setting the directory
     // again makes the store forget the row and flags it last read.
     DBManager *db = DBManager::getInstance();
     db->flush();
-    QDir(Fuzz::dataDirectory()).removeRecursively();
+    static const bool fileMade = [db] {
+        QDir(Fuzz::dataDirectory()).removeRecursively();
+        db->setDatabaseDirectory(Fuzz::dataDirectory());
+        db->setCredentialStore(std::make_shared<FakeCredentialStore>());
+        // Makes the file and its tables; there is no row yet.
+        if (std::unique_ptr<UserSettings>(db->getUserSettings()))
+            Fuzz::fail(QStringLiteral("a row in a file just made"));
+        Fuzz::endStoreAtExit(); // Qt SQL is in use now
+        return true;
+    }();
+    Q_UNUSED(fileMade);
     db->setDatabaseDirectory(Fuzz::dataDirectory());
     db->setCredentialStore(std::make_shared<FakeCredentialStore>());
-    // Makes the file and its tables; there is no row yet.
-    if (std::unique_ptr<UserSettings>(db->getUserSettings()))
-        Fuzz::fail(QStringLiteral("a row in a file just made"));
-    Fuzz::endStoreAtExit(); // Qt SQL is in use now
-    writeRow(db->databasePath(), rowId, values);
+    QSqlDatabase &file = outside(db->databasePath());
+    writeRow(file, rowId, values);
 
     const std::unique_ptr<UserSettings> first(db->getUserSettings());
     if (!first)
@@ -182,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     db->updateUserSettings(first.get());
     db->flush(); // the store writes on a thread of its own
     const bool saved = first->id() == rowId;
-    if (saved && !passwordColumn(db->databasePath()).isEmpty())
+    if (saved && !passwordColumn(file).isEmpty())
         Fuzz::fail(QStringLiteral("the password column still holds a value after a save"));
 
     const std::unique_ptr<UserSettings> second(db->getUserSettings());
