@@ -192,35 +192,45 @@ private slots:
         QCOMPARE(rowTold.size(), 1);
     }
 
-    // The marker shows exactly while the entry reads "true"; its picture follows the density.
+    // The marker shows exactly while the entry's child reads "true"; its picture follows the
+    // density.
     void onlineRowMarker_data() {
-        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QString>("user"); // the entry as the reply has it
         QTest::addColumn<int>("density");
         QTest::addColumn<bool>("visible");
         QTest::addColumn<QString>("variant");
-        QTest::newRow("flagged, 160") << "true" << 160 << true << "low_resolution";
-        QTest::newRow("flagged, 240") << "true" << 240 << true << "medium_resolution";
-        QTest::newRow("flagged, 320") << "true" << 320 << true << "high_resolution";
-        QTest::newRow("flagged, 480") << "true" << 480 << true << "high_resolution";
-        QTest::newRow("not flagged") << "false" << 160 << false << "low_resolution";
-        QTest::newRow("no flag") << "-" << 160 << false << "low_resolution";
+        const QString flagged = "<User ID=\"12\">Bob<newMsgArrived>true</newMsgArrived></User>";
+        QTest::newRow("flagged, 160") << flagged << 160 << true << "low_resolution";
+        QTest::newRow("flagged, 240") << flagged << 240 << true << "medium_resolution";
+        QTest::newRow("flagged, 320") << flagged << 320 << true << "high_resolution";
+        QTest::newRow("flagged, 480") << flagged << 480 << true << "high_resolution";
+        QTest::newRow("not flagged")
+            << "<User ID=\"12\">Bob<newMsgArrived>false</newMsgArrived></User>" << 160 << false
+            << "low_resolution";
+        QTest::newRow("no flag") << "<User ID=\"12\">Bob</User>" << 160 << false
+                                 << "low_resolution";
+        // The flag is the console's child: an attribute of that name, which the console never
+        // clears, would keep the marker up after the chat was read.
+        QTest::newRow("attribute true, child false")
+            << "<User ID=\"12\" newMsgArrived=\"true\">Bob<newMsgArrived>false</newMsgArrived>"
+               "</User>"
+            << 160 << false << "low_resolution";
+        QTest::newRow("attribute false, child true")
+            << "<User ID=\"12\" newMsgArrived=\"false\">Bob<newMsgArrived>true</newMsgArrived>"
+               "</User>"
+            << 160 << true << "low_resolution";
     }
     void onlineRowMarker() {
-        QFETCH(QString, flag);
+        QFETCH(QString, user);
         QFETCH(int, density);
         QFETCH(bool, visible);
         QFETCH(QString, variant);
         Platform platform;
         platform.device = std::make_shared<DensityDevice>(density);
         f.app()->setPlatform(std::move(platform));
-        const XmlEntry user = ReplyEntries::one(
-            flag == QLatin1String("-")
-                ? QByteArray("<User ID=\"12\">Bob</User>")
-                : QStringLiteral("<User ID=\"12\">Bob<newMsgArrived>%1</newMsgArrived></User>")
-                      .arg(flag)
-                      .toUtf8());
+        const XmlEntry entry = ReplyEntries::one(user.toUtf8());
         XMLList list;
-        list.setEntries(QList<XmlEntry>{user});
+        list.setEntries(QList<XmlEntry>{entry});
         ListScreen screen(&list);
         OnlineVisitorsListItemRenderer renderer;
         renderer.setListView(&screen);

@@ -78,17 +78,14 @@ void SessionsListItemRenderer::readEntry() {
     m_readRevision = list->revisionAt(m_row);
     const XmlEntry entry = list->at(m_row);
     entryRead(SessionEntry::idText(entry));
-    // The first newMsgArrived child, which an attribute of that name overrides (as the list's
-    // fields name them).
-    const QString flagName = QStringLiteral("newMsgArrived");
     const QString text = entry.text();
-    const QString flag =
-        entry.hasAttribute(flagName) ? entry.attribute(flagName) : entry.childText(flagName);
     if (text != m_label) {
         m_label = text;
         emit labelChanged();
     }
-    const bool arrived = flag.trimmed() == QLatin1String("true");
+    // The console's own child, as the new-message icon reads it: an attribute of that name from
+    // the reply, which the console never clears, would keep the marker up after the chat is read.
+    const bool arrived = SessionEntry::newMsgArrived(entry);
     if (arrived != m_newMsgArrived) {
         m_newMsgArrived = arrived;
         emit newMsgArrivedChanged();
