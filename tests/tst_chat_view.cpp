@@ -158,6 +158,37 @@ private slots:
                  text("TEXT_AREA_TITLE_PLEASE_WAIT_WE_ARE_PULLING_INFO_FOR_YOU"));
     }
 
+    // Opening a chat tells its row once when its marker or its count of new lines goes, and
+    // not at all when there is nothing to clear.
+    void openingTellsTheRowWhatChanged_data() {
+        QTest::addColumn<bool>("flagged");
+        QTest::addColumn<int>("unseen");
+        QTest::addColumn<int>("told");
+        QTest::newRow("read already") << false << 0 << 0;
+        QTest::newRow("flagged") << true << 0 << 1;
+        QTest::newRow("lines counted") << false << 3 << 1;
+        QTest::newRow("flagged, lines counted") << true << 3 << 1;
+    }
+    void openingTellsTheRowWhatChanged() {
+        QFETCH(bool, flagged);
+        QFETCH(int, unseen);
+        QFETCH(int, told);
+        if (flagged)
+            f.db()->insertNewMsgArrivedForVisitor(12, 1);
+        f.usersReply(f.usersXml({"12:Bob", "13:Eve"}));
+        if (unseen > 0)
+            f.app()->unseenChatLines().insert(12, unseen);
+        QSignalSpy changed(f.app()->onlineVisitorsXMLList(), &QAbstractItemModel::dataChanged);
+
+        openChat(f.onlineEntry("12"));
+        QCOMPARE(changed.size(), told);
+        for (const QList<QVariant> &signal : std::as_const(changed))
+            QCOMPARE(signal.at(0).toModelIndex().row(), 0);
+        QCOMPARE(f.flags(), (QStringList{"12=false", "13=false"}));
+        QVERIFY(!f.app()->unseenChatLines().contains(12));
+        QVERIFY(!f.db()->getNewMsgArrivedForVisitor(12));
+    }
+
     // A chat without a timer gets one at the settings' interval, stored under its id.
     void openChatWithoutTimer() {
         ConvoloManager::userSettings()->setChatTimerInterval(4500);

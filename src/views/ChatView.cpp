@@ -154,15 +154,20 @@ void ChatView::viewActivated() {
 
     // 3-4. The operator is looking at the chat now: clear its flag and count here, in the list
     // and stored.
-    app->unseenChatLines().remove(key);
-    SessionEntry::setNewMsgArrived(m_userNode, false);
+    const bool hadUnseen = app->unseenChatLines().remove(key);
+    const bool cleared = SessionEntry::setNewMsgArrived(m_userNode, false);
     XMLList *online = app->onlineVisitorsXMLList();
     const int row = online->indexOfId(SessionEntry::idText(m_userNode));
     if (row >= 0) {
         const XmlEntry listed = online->at(row);
-        SessionEntry::setNewMsgArrived(listed, false);
-        online->entryChanged(listed);
+        const bool listedCleared = SessionEntry::setNewMsgArrived(listed, false);
+        // A chat opened again with nothing new changes no row: its row, the counts and the
+        // alerts are not worked out anew.
+        if (hadUnseen || listedCleared || (cleared && listed == m_userNode))
+            online->entryChanged(listed);
     }
+    // Stored whatever the entry read: a flag stored in an earlier run, or one whose clearing
+    // failed, may still be set.
     DBManager::getInstance()->insertNewMsgArrivedForVisitor(key, 0);
 
     // 5. The history is rebuilt from the first message.
