@@ -350,7 +350,8 @@ private slots:
         f.timers().value(12)->setTickInterval(200);
         QTRY_COMPARE_WITH_TIMEOUT(sentLines(before), QStringList{"are you there"}, 5000);
         QVERIFY(ChatOutbox::find(12));
-        QCOMPARE(ChatOutbox::find(12)->stateAt(0), ChatOutbox::Sent);
+        // The server has the line; its answer may still be on the way.
+        QTRY_COMPARE(ChatOutbox::find(12)->stateAt(0), ChatOutbox::Sent);
         // The chat ends on the server: what it kept goes with it.
         f.usersReply(users({}));
         QTRY_VERIFY(!ChatOutbox::find(12));
