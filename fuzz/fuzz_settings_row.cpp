@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -155,7 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // again makes the store forget the row and flags it last read.
     DBManager *db = DBManager::getInstance();
     db->flush();
-    static const bool fileMade = [db] {
+    static bool fileMade = false;
+    if (!std::exchange(fileMade, true)) {
         QDir(Fuzz::dataDirectory()).removeRecursively();
         db->setDatabaseDirectory(Fuzz::dataDirectory());
         db->setCredentialStore(std::make_shared<FakeCredentialStore>());
@@ -163,9 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (std::unique_ptr<UserSettings>(db->getUserSettings()))
             Fuzz::fail(QStringLiteral("a row in a file just made"));
         Fuzz::endStoreAtExit(); // Qt SQL is in use now
-        return true;
-    }();
-    Q_UNUSED(fileMade);
+    }
     db->setDatabaseDirectory(Fuzz::dataDirectory());
     db->setCredentialStore(std::make_shared<FakeCredentialStore>());
     QSqlDatabase &file = outside(db->databasePath());

@@ -155,17 +155,16 @@ void ChatView::viewActivated() {
     // 3-4. The operator is looking at the chat now: clear its flag and count here, in the list
     // and stored.
     const bool hadUnseen = app->unseenChatLines().remove(key);
-    const bool cleared = SessionEntry::setNewMsgArrived(m_userNode, false);
     XMLList *online = app->onlineVisitorsXMLList();
     const int row = online->indexOfId(SessionEntry::idText(m_userNode));
     if (row >= 0) {
         const XmlEntry listed = online->at(row);
-        const bool listedCleared = SessionEntry::setNewMsgArrived(listed, false);
         // A chat opened again with nothing new changes no row: its row, the counts and the
         // alerts are not worked out anew.
-        if (hadUnseen || listedCleared || (cleared && listed == m_userNode))
+        if (SessionEntry::setNewMsgArrived(listed, false) || hadUnseen)
             online->entryChanged(listed);
     }
+    SessionEntry::setNewMsgArrived(m_userNode, false);
     // Stored whatever the entry read: a flag stored in an earlier run, or one whose clearing
     // failed, may still be set.
     DBManager::getInstance()->insertNewMsgArrivedForVisitor(key, 0);

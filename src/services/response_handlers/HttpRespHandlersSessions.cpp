@@ -262,7 +262,7 @@ void HttpRespHandlers::chatReceivedResultHandler(const XmlEntry &reply) {
             const QString own = ConvoloManager::getInstance()->operatorName();
             int lines = 0;
             for (const XmlEntry &m : root.children(u"Message", XmlEntry::Match::NoNamespace))
-                lines += m.attribute(QStringLiteral("Username")) != own;
+                lines += !m.attributeIs(u"Username", own);
             if (lines > 0)
                 app->unseenChatLines()[user] += lines;
             if (raised || lines > 0)
