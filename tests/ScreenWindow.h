@@ -15,6 +15,14 @@
 #include <QTest>
 #include <memory>
 
+// Whether the item or one above it is disabled: drawn greyed, and not to be touched.
+inline bool inactive(const QQuickItem *item) {
+    for (const QQuickItem *up = item; up; up = up->parentItem())
+        if (!up->isEnabled())
+            return true;
+    return false;
+}
+
 class ScreenWindow {
 public:
     // Loads the main window over whatever the application's stack holds.

@@ -97,13 +97,6 @@ QColor groundOf(QQuickItem *text, const QColor &window) {
     return ground;
 }
 
-bool inactive(const QQuickItem *item) {
-    for (const QQuickItem *up = item; up; up = up->parentItem())
-        if (!up->isEnabled())
-            return true;
-    return false;
-}
-
 double opacityUpTo(const QQuickItem *item) {
     double opacity = 1;
     for (const QQuickItem *up = item; up; up = up->parentItem())

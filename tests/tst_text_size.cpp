@@ -32,13 +32,6 @@ bool inWindow(const QQuickItem *item) {
     return rect.width() >= 1 && rect.height() >= 1;
 }
 
-bool inactive(const QQuickItem *item) {
-    for (const QQuickItem *up = item; up; up = up->parentItem())
-        if (!up->isEnabled())
-            return true;
-    return false;
-}
-
 double pixels(const QFont &font) {
     return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
 }
